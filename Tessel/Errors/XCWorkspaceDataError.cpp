@@ -1,0 +1,7 @@
+#include "Tessel/Errors/XCWorkspaceDataError.hpp"
+
+namespace tessel {
+
+std::string XCWorkspaceDataError::description() const { return "Workspace not found at " + path().string(); }
+
+}  // namespace tessel
