@@ -1,0 +1,174 @@
+#include "Tessel/Objects/Project/PBXObjects.hpp"
+
+#include "Tessel/Errors/PBXObjectError.hpp"
+#include "Tessel/Objects/BuildPhase/PBXBuildFile.hpp"
+#include "Tessel/Objects/BuildPhase/PBXBuildPhase.hpp"
+#include "Tessel/Objects/Targets/PBXTarget.hpp"
+
+namespace tessel {
+
+namespace {
+
+using T = StoreTable;
+
+// Where a lookup or removal by identifier looks first.
+constexpr StoreTable kProbeOrder[] = {
+    T::buildFiles,          T::aggregateTargets,     T::legacyTargets,
+    T::containerItemProxies, T::groups,              T::configurationLists,
+    T::buildConfigurations, T::variantGroups,        T::targetDependencies,
+    T::nativeTargets,       T::fileReferences,       T::projects,
+    T::versionGroups,       T::referenceProxies,     T::copyFilesBuildPhases,
+    T::shellScriptBuildPhases, T::resourcesBuildPhases, T::frameworksBuildPhases,
+    T::headersBuildPhases,  T::sourcesBuildPhases,   T::carbonResourcesBuildPhases,
+    T::buildRules,          T::remoteSwiftPackageReferences, T::swiftPackageProductDependencies,
+};
+
+constexpr StoreTable kWalkOrder[] = {
+    T::buildFiles,          T::legacyTargets,        T::aggregateTargets,
+    T::containerItemProxies, T::groups,              T::configurationLists,
+    T::versionGroups,       T::buildConfigurations,  T::variantGroups,
+    T::targetDependencies,  T::nativeTargets,        T::fileReferences,
+    T::projects,            T::referenceProxies,     T::buildRules,
+    T::copyFilesBuildPhases, T::shellScriptBuildPhases, T::resourcesBuildPhases,
+    T::frameworksBuildPhases, T::headersBuildPhases, T::sourcesBuildPhases,
+    T::carbonResourcesBuildPhases, T::remoteSwiftPackageReferences, T::swiftPackageProductDependencies,
+};
+
+constexpr StoreTable kBuildPhaseTables[] = {
+    T::copyFilesBuildPhases, T::sourcesBuildPhases, T::shellScriptBuildPhases, T::resourcesBuildPhases,
+    T::headersBuildPhases,   T::carbonResourcesBuildPhases, T::frameworksBuildPhases,
+};
+
+constexpr std::size_t index(StoreTable table) { return static_cast<std::size_t>(table); }
+
+}  // namespace
+
+std::shared_ptr<PBXObjects> PBXObjects::make(const std::vector<std::shared_ptr<PBXObject>>& objects) {
+  std::shared_ptr<PBXObjects> store(new PBXObjects());
+  for (auto& table : store->tables_) table = std::make_shared<ObjectTable>();
+  store->add(objects);
+  return store;
+}
+
+std::shared_ptr<const ObjectTable> PBXObjects::table(StoreTable table) const {
+  std::lock_guard guard(lock_);
+  return tables_[index(table)];
+}
+
+ObjectTable& PBXObjects::mutableTable(StoreTable table) {
+  auto& slot = tables_[index(table)];
+  // A snapshot handed out earlier still shares this table: give the store its own copy.
+  if (slot.use_count() > 1) slot = std::make_shared<ObjectTable>(*slot);
+  return *slot;
+}
+
+void PBXObjects::add(const std::shared_ptr<PBXObject>& object) {
+  const auto& info = kindInfo(object->kind());
+  if (!info.table) throw PBXObjectError::unknownElement(std::string(info.isa));
+  std::lock_guard guard(lock_);
+  object->reference()->setObjects(shared_from_this());
+  auto& table = mutableTable(*info.table);
+  auto [it, inserted] = table.try_emplace(object->uuid(), object);
+  if (!inserted) it->second = object;
+}
+
+void PBXObjects::add(const std::vector<std::shared_ptr<PBXObject>>& objects) {
+  std::lock_guard guard(lock_);
+  for (const auto& object : objects) add(object);
+}
+
+std::shared_ptr<PBXObject> PBXObjects::get(std::string_view identifier) const {
+  std::lock_guard guard(lock_);
+  for (auto table : kProbeOrder) {
+    const auto& entries = *tables_[index(table)];
+    if (auto it = entries.find(identifier); it != entries.end()) return it->second;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<PBXObject> PBXObjects::remove(std::string_view identifier) {
+  std::lock_guard guard(lock_);
+  for (auto table : kProbeOrder) {
+    const auto& entries = *tables_[index(table)];
+    if (auto it = entries.find(identifier); it != entries.end()) {
+      auto removed = it->second;
+      auto& writable = mutableTable(table);
+      writable.erase(writable.find(identifier));
+      return removed;
+    }
+  }
+  return nullptr;
+}
+
+bool PBXObjects::removeExactly(const PBXObject& object) {
+  const auto& info = kindInfo(object.kind());
+  if (!info.table) return false;
+  std::lock_guard guard(lock_);
+  const auto& entries = *tables_[index(*info.table)];
+  auto it = entries.find(object.uuid());
+  if (it == entries.end() || it->second.get() != &object) return false;
+  auto& writable = mutableTable(*info.table);
+  writable.erase(writable.find(object.uuid()));
+  return true;
+}
+
+void PBXObjects::forEach(const std::function<void(PBXObject&)>& action) const {
+  for (auto t : kWalkOrder) {
+    auto snapshot = table(t);
+    for (const auto& [identifier, object] : *snapshot) action(*object);
+  }
+}
+
+void PBXObjects::invalidateReferences() {
+  forEach([](PBXObject& object) { object.reference()->invalidate(); });
+}
+
+std::vector<std::shared_ptr<PBXTarget>> PBXObjects::targets(std::string_view name) const {
+  std::vector<std::shared_ptr<PBXTarget>> result;
+  for (auto t : {T::nativeTargets, T::legacyTargets, T::aggregateTargets}) {
+    for (const auto& [identifier, object] : *table(t)) {
+      auto target = std::static_pointer_cast<PBXTarget>(object);
+      if (target->name == name) result.push_back(std::move(target));
+    }
+  }
+  return result;
+}
+
+std::map<std::string, std::shared_ptr<PBXBuildPhase>, std::less<>> PBXObjects::buildPhases() const {
+  std::map<std::string, std::shared_ptr<PBXBuildPhase>, std::less<>> result;
+  for (auto t : kBuildPhaseTables) {
+    for (const auto& [identifier, object] : *table(t)) {
+      result.try_emplace(identifier, std::static_pointer_cast<PBXBuildPhase>(object));
+    }
+  }
+  return result;
+}
+
+std::map<std::string, PBXBuildPhaseFile, std::less<>> PBXObjects::buildPhaseFile() const {
+  std::map<std::string, PBXBuildPhaseFile, std::less<>> result;
+  for (const auto& [identifier, phase] : buildPhases()) {
+    if (!phase->fileReferences) continue;
+    for (const auto& reference : *phase->fileReferences) {
+      if (!reference) continue;
+      if (auto buildFile = reference->getObject<PBXBuildFile>()) {
+        result.try_emplace(buildFile->uuid(), PBXBuildPhaseFile{buildFile, phase});
+      }
+    }
+  }
+  return result;
+}
+
+bool PBXObjects::operator==(const PBXObjects& other) const {
+  if (this == &other) return true;
+  for (auto t : kWalkOrder) {
+    auto mine = table(t);
+    auto theirs = other.table(t);
+    if (mine->size() != theirs->size()) return false;
+    for (auto a = mine->begin(), b = theirs->begin(); a != mine->end(); ++a, ++b) {
+      if (a->first != b->first || !a->second->isEqual(*b->second)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace tessel

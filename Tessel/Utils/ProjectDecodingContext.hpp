@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "Tessel/Objects/Project/PBXObjectReference.hpp"
+
+namespace tessel {
+
+class PBXObjects;
+
+// One shared reference per identifier for a whole document, so that every place that names an
+// object holds the same reference instance. Safe to use from several decoding threads at once.
+class PBXObjectReferenceRepository {
+ public:
+  // The reference for the identifier; made on first request as a permanent reference linked to
+  // the given store.
+  ReferencePtr getOrCreate(std::string_view identifier, const std::shared_ptr<PBXObjects>& objects);
+  std::size_t size() const;
+
+ private:
+  // Split by identifier hash so that threads naming different objects seldom wait on each other.
+  struct Shard {
+    mutable std::mutex lock;
+    std::unordered_map<std::string, ReferencePtr> references;
+  };
+  static constexpr std::size_t kShards = 16;
+  std::array<Shard, kShards> shards_;
+};
+
+// What every decoding step of one document shares: the reference repository and the store that
+// decoded references link to (the document's own store).
+class ProjectDecodingContext {
+ public:
+  explicit ProjectDecodingContext(std::shared_ptr<PBXObjects> objects);
+
+  PBXObjectReferenceRepository& objectReferenceRepository() { return repository_; }
+  const std::shared_ptr<PBXObjects>& objects() const { return objects_; }
+
+ private:
+  PBXObjectReferenceRepository repository_;
+  std::shared_ptr<PBXObjects> objects_;
+};
+
+}  // namespace tessel
