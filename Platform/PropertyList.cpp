@@ -1,5 +1,7 @@
 #include "Platform/PropertyList.hpp"
 
+#include <optional>
+
 namespace platform {
 
 const PropertyList* PropertyList::find(std::string_view key) const {
@@ -9,6 +11,29 @@ const PropertyList* PropertyList::find(std::string_view key) const {
     }
   }
   return nullptr;
+}
+
+bool PropertyList::operator==(const PropertyList& other) const {
+  auto numeric = [](const PropertyList& value) -> std::optional<double> {
+    if (auto number = value.integer()) return static_cast<double>(*number);
+    if (auto number = value.real()) return *number;
+    return std::nullopt;
+  };
+  if (type() != other.type()) {
+    auto mine = numeric(*this);
+    auto theirs = numeric(other);
+    return mine && theirs && *mine == *theirs;
+  }
+  if (auto entries = dictionary()) {
+    const auto& others = *other.dictionary();
+    if (entries->size() != others.size()) return false;
+    for (const auto& [key, value] : *entries) {
+      auto found = other.find(key);
+      if (!found || !(*found == value)) return false;
+    }
+    return true;
+  }
+  return value_ == other.value_;
 }
 
 const char* typeName(PropertyList::Type type) {

@@ -60,7 +60,9 @@ class PropertyList {
   // The value under a key of a dictionary; null when this is no dictionary or has no such key.
   const PropertyList* find(std::string_view key) const;
 
-  bool operator==(const PropertyList& other) const { return value_ == other.value_; }
+  // Property-list equality: dictionaries compare as sets of entries (key order does not matter),
+  // arrays element by element, integers and reals by numeric value.
+  bool operator==(const PropertyList& other) const;
 
  private:
   Value value_;
