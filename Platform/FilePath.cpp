@@ -1,6 +1,21 @@
 #include "Platform/FilePath.hpp"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "Platform/AtomicFile.hpp"
+#include "Platform/UnicodeText.hpp"
 
 namespace platform {
 
@@ -28,25 +43,41 @@ FilePath::FilePath(std::string text) {
   if (text_.size() > 1 && text_.back() == '/') text_.pop_back();
 }
 
+std::string_view FilePath::bare() const {
+  std::string_view text = text_;
+  if (isDirectoryMarked()) text.remove_suffix(1);
+  return text;
+}
+
+FilePath FilePath::withMark(FilePath path) {
+  if (!path.text_.empty() && path.text_.back() != '/') path.text_.push_back('/');
+  return path;
+}
+
 FilePath FilePath::operator+(const FilePath& other) const {
   if (other.isAbsolute() || text_.empty()) return other;
   if (other.empty()) return *this;
+  std::string_view base = bare();
   FilePath joined;
-  joined.text_ = text_ == "/" ? "/" + other.text_ : text_ + "/" + other.text_;
+  joined.text_.reserve(base.size() + 1 + other.text_.size());
+  joined.text_ = base;
+  if (base != "/") joined.text_ += '/';
+  joined.text_ += other.text_;
   return joined;
 }
 
 std::vector<std::string> FilePath::components() const {
   std::vector<std::string> parts;
+  std::string_view text = bare();
   std::size_t start = 0;
   if (isAbsolute()) {
     parts.emplace_back("/");
     start = 1;
   }
-  while (start < text_.size()) {
-    std::size_t end = text_.find('/', start);
-    if (end == std::string::npos) end = text_.size();
-    parts.emplace_back(text_.substr(start, end - start));
+  while (start < text.size()) {
+    std::size_t end = text.find('/', start);
+    if (end == std::string_view::npos) end = text.size();
+    parts.emplace_back(text.substr(start, end - start));
     start = end + 1;
   }
   return parts;
@@ -62,9 +93,10 @@ FilePath FilePath::fromComponents(const std::vector<std::string>& components) {
 }
 
 std::string FilePath::lastComponent() const {
-  if (text_ == "/") return "/";
-  auto slash = text_.rfind('/');
-  return slash == std::string::npos ? text_ : text_.substr(slash + 1);
+  std::string_view text = bare();
+  if (text == "/") return "/";
+  auto slash = text.rfind('/');
+  return std::string(slash == std::string_view::npos ? text : text.substr(slash + 1));
 }
 
 std::optional<std::string> FilePath::extension() const {
@@ -81,11 +113,330 @@ std::string FilePath::lastComponentWithoutExtension() const {
 }
 
 FilePath FilePath::parent() const {
-  if (text_ == "/") return *this;
-  auto slash = text_.rfind('/');
-  if (slash == std::string::npos) return FilePath(".");
+  std::string_view text = bare();
+  if (text == "/") return *this;
+  auto slash = text.rfind('/');
+  if (slash == std::string_view::npos) return FilePath(".");
   if (slash == 0) return FilePath("/");
-  return FilePath(text_.substr(0, slash));
+  return FilePath(text.substr(0, slash));
+}
+
+// --- Resolution -----------------------------------------------------------------------------------
+
+namespace {
+
+// HOME, or the account's home folder when HOME is unset or empty; none when neither is known.
+std::optional<std::string> homeDirectory() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return std::string(home);
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+  passwd entry{};
+  passwd* result = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result != nullptr &&
+      result->pw_dir != nullptr && *result->pw_dir != '\0') {
+    return std::string(result->pw_dir);
+  }
+  return std::nullopt;
+}
+
+std::string currentDirectory() {
+  std::vector<char> buffer(4096);
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) throw FileError(FileError::Case::readFailed, ".", errno);
+    buffer.resize(buffer.size() * 2);
+  }
+  return std::string(buffer.data());
+}
+
+// "~" alone or followed by "/": the text after the tilde, else none.
+std::optional<std::string_view> afterTilde(std::string_view text) {
+  if (text.empty() || text[0] != '~') return std::nullopt;
+  if (text.size() > 1 && text[1] != '/') return std::nullopt;
+  return text.substr(1);
+}
+
+}  // namespace
+
+FilePath FilePath::normalized() const {
+  std::vector<std::string> parts;
+  bool absolute = false;
+  for (auto& part : components()) {
+    if (part == "/") {
+      absolute = true;
+    } else if (part == ".") {
+      continue;
+    } else if (part == "..") {
+      if (!parts.empty() && parts.back() != "..") {
+        parts.pop_back();
+      } else if (!absolute) {
+        parts.push_back(part);
+      }  // ".." at the root stays at the root
+    } else {
+      parts.push_back(std::move(part));
+    }
+  }
+  if (absolute) parts.insert(parts.begin(), "/");
+  FilePath result = fromComponents(parts);
+  if (result.empty() && !empty()) result = FilePath(".");
+  return isDirectoryMarked() ? withMark(std::move(result)) : result;
+}
+
+FilePath FilePath::absolute() const {
+  FilePath path = *this;
+  if (auto rest = afterTilde(text_)) {
+    if (auto home = homeDirectory()) {
+      path = FilePath(*home + std::string(*rest));
+      if (isDirectoryMarked()) path = withMark(std::move(path));
+    }
+  }
+  if (path.isRelative()) path = FilePath(currentDirectory()) + path;
+  return path.normalized();
+}
+
+FilePath FilePath::relative(const FilePath& base) const {
+  const std::vector<std::string> mine = absolute().components();
+  const std::vector<std::string> theirs = base.absolute().components();
+  std::size_t common = 0;
+  while (common < mine.size() && common < theirs.size() && mine[common] == theirs[common]) ++common;
+  std::vector<std::string> parts(theirs.size() - common, "..");
+  parts.insert(parts.end(), mine.begin() + static_cast<std::ptrdiff_t>(common), mine.end());
+  if (parts.empty()) return FilePath(".");
+  return fromComponents(parts);
+}
+
+// --- File system ----------------------------------------------------------------------------------
+
+bool FilePath::exists() const {
+  struct stat info {};
+  return !text_.empty() && ::stat(text_.c_str(), &info) == 0;
+}
+
+bool FilePath::isDirectory() const {
+  struct stat info {};
+  return !text_.empty() && ::stat(text_.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void FilePath::createDirectories() const {
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(text_), error);
+  if (error) throw FileError(FileError::Case::createDirectoryFailed, text_, error.value());
+  if (!isDirectory()) throw FileError(FileError::Case::createDirectoryFailed, text_, ENOTDIR);
+}
+
+void FilePath::remove() const {
+  if (text_.empty()) return;
+  // A marked path names the directory through a link too; drop the mark to remove the entry itself.
+  const std::string entry(bare());
+  std::error_code error;
+  std::filesystem::remove_all(std::filesystem::path(entry), error);
+  if (error && error.value() != ENOENT) throw FileError(FileError::Case::removeFailed, text_, error.value());
+}
+
+std::string FilePath::read() const {
+  const int descriptor = ::open(text_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) throw FileError(FileError::Case::readFailed, text_, errno);
+  std::string bytes;
+  struct stat info {};
+  if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+  }
+  char buffer[65536];
+  while (true) {
+    const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+    if (count == 0) break;
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      const int reason = errno;
+      ::close(descriptor);
+      throw FileError(FileError::Case::readFailed, text_, reason);
+    }
+    bytes.append(buffer, static_cast<std::size_t>(count));
+  }
+  ::close(descriptor);
+  return bytes;
+}
+
+void FilePath::write(std::string_view bytes) const { writeFileAtomically(*this, bytes); }
+
+std::vector<FilePath> FilePath::children() const {
+  DIR* folder = ::opendir(text_.empty() ? "." : text_.c_str());
+  if (folder == nullptr) throw FileError(FileError::Case::listFailed, text_, errno);
+  std::vector<std::string> names;
+  errno = 0;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+    errno = 0;
+  }
+  const int reason = errno;
+  ::closedir(folder);
+  if (reason != 0) throw FileError(FileError::Case::listFailed, text_, reason);
+  std::sort(names.begin(), names.end());
+  std::vector<FilePath> paths;
+  paths.reserve(names.size());
+  for (const auto& name : names) paths.push_back(*this + FilePath(name));
+  return paths;
+}
+
+// --- Glob -----------------------------------------------------------------------------------------
+
+namespace {
+
+// Index of the brace that closes the one at `open`, skipping escaped characters; npos when none.
+std::size_t closingBrace(const std::string& pattern, std::size_t open) {
+  int depth = 0;
+  for (std::size_t i = open; i < pattern.size(); ++i) {
+    const char c = pattern[i];
+    if (c == '\\') {
+      ++i;
+    } else if (c == '{') {
+      ++depth;
+    } else if (c == '}' && --depth == 0) {
+      return i;
+    }
+  }
+  return std::string::npos;
+}
+
+// Expands the first brace group with a closing brace, then the rest, recursively:
+// "a{b,c{d,e}}f" gives "abf", "acdf", "acef". An unclosed brace is literal.
+void expandBraces(const std::string& pattern, std::size_t from, std::vector<std::string>& out) {
+  for (std::size_t i = from; i < pattern.size(); ++i) {
+    if (pattern[i] == '\\') {
+      ++i;
+      continue;
+    }
+    if (pattern[i] != '{') continue;
+    const std::size_t close = closingBrace(pattern, i);
+    if (close == std::string::npos) continue;
+    const std::string prefix = pattern.substr(0, i);
+    const std::string suffix = pattern.substr(close + 1);
+    std::size_t start = i + 1;
+    int depth = 0;
+    for (std::size_t k = i + 1; k <= close; ++k) {
+      const char c = pattern[k];
+      if (c == '\\') {
+        ++k;
+      } else if (c == '{') {
+        ++depth;
+      } else if (c == '}' && depth > 0) {
+        --depth;
+      } else if ((c == ',' && depth == 0) || k == close) {
+        // The alternative may hold further braces: expand them from where it begins.
+        expandBraces(prefix + pattern.substr(start, k - start) + suffix, prefix.size(), out);
+        start = k + 1;
+      }
+    }
+    return;
+  }
+  out.push_back(pattern);
+}
+
+bool hasMagic(std::string_view component) {
+  return component.find_first_of("*?[\\") != std::string_view::npos;
+}
+
+std::string childText(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  if (folder == "/") return "/" + name;
+  return folder + "/" + name;
+}
+
+bool isFolder(const std::string& text) {
+  struct stat info {};
+  return ::stat(text.empty() ? "." : text.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool entryExists(const std::string& text) {
+  struct stat info {};
+  return ::lstat(text.c_str(), &info) == 0;
+}
+
+// Matches the components from `level` on below `folder`, appending every full match.
+void matchLevel(const std::string& folder, const std::vector<std::string>& components, std::size_t level,
+                std::vector<std::string>& found) {
+  if (level == components.size()) {
+    found.push_back(folder);
+    return;
+  }
+  const std::string& component = components[level];
+  const bool last = level + 1 == components.size();
+  if (!hasMagic(component)) {
+    const std::string child = childText(folder, component);
+    if (last ? entryExists(child) : isFolder(child)) matchLevel(child, components, level + 1, found);
+    return;
+  }
+  DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (directory == nullptr) return;
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(directory)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (::fnmatch(component.c_str(), entry->d_name, FNM_PERIOD) == 0) names.emplace_back(name);
+  }
+  ::closedir(directory);
+  for (const auto& name : names) {
+    const std::string child = childText(folder, name);
+    if (last || isFolder(child)) matchLevel(child, components, level + 1, found);
+  }
+}
+
+}  // namespace
+
+std::vector<FilePath> FilePath::glob(std::string_view pattern) const {
+  std::string root;
+  std::string_view rest = pattern;
+  if (auto afterHome = afterTilde(pattern)) {
+    auto home = homeDirectory();
+    if (!home) return {};
+    root = FilePath(*home).string();
+    rest = *afterHome;
+  } else if (!pattern.empty() && pattern[0] == '/') {
+    root = "/";
+  } else {
+    root = bare();
+  }
+
+  std::vector<std::string> patterns;
+  expandBraces(std::string(rest), 0, patterns);
+
+  std::vector<std::string> found;
+  for (const auto& expanded : patterns) {
+    std::vector<std::string> components;
+    std::size_t start = 0;
+    while (start <= expanded.size()) {
+      std::size_t end = expanded.find('/', start);
+      if (end == std::string::npos) end = expanded.size();
+      if (end > start) components.push_back(expanded.substr(start, end - start));
+      start = end + 1;
+    }
+    const bool directoriesOnly = !expanded.empty() && expanded.back() == '/';
+    std::vector<std::string> matches;
+    if (components.empty()) {
+      // A pattern with no name of its own names the base itself.
+      if (root.empty() || !entryExists(root)) continue;
+      matches.push_back(root);
+    } else {
+      matchLevel(root, components, 0, matches);
+    }
+    for (auto& match : matches) {
+      const bool folder = isFolder(match);
+      if (directoriesOnly && !folder) continue;
+      if (folder && match.back() != '/') match.push_back('/');
+      found.push_back(std::move(match));
+    }
+  }
+
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  std::vector<FilePath> paths;
+  paths.reserve(found.size());
+  for (const auto& text : found) {
+    if (!isValidUtf8(text)) continue;
+    const bool marked = text.size() > 1 && text.back() == '/';
+    paths.push_back(marked ? withMark(FilePath(text)) : FilePath(text));
+  }
+  return paths;
 }
 
 }  // namespace platform

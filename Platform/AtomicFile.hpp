@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+
+#include "Platform/FilePath.hpp"
+
+namespace platform {
+
+// Replaces the file at `path` with `bytes` so that a reader sees either the old content or the new,
+// never a part: the bytes go to a fresh temporary file in the same folder, are flushed to disk, and
+// the temporary is renamed over the target. The new file keeps the old file's permission bits; a new
+// file gets the permissions an ordinary created file would (0666 less the umask). When the target is
+// a symbolic link to a file, that file is replaced and the link stays.
+//
+// On any failure the temporary is removed, the old file is left as it was, and FileError
+// (writeFailed) is thrown with the target's path and the system's reason.
+void writeFileAtomically(const FilePath& path, std::string_view bytes);
+
+}  // namespace platform

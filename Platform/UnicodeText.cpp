@@ -1,0 +1,127 @@
+#include "Platform/UnicodeText.hpp"
+
+#include <unicode/bytestream.h>
+#include <unicode/normalizer2.h>
+#include <unicode/stringpiece.h>
+
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+bool isAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+std::strong_ordering compareBytes(std::string_view lhs, std::string_view rhs) {
+  // UTF-8 byte order is Unicode scalar order, so bytes compared as unsigned decide.
+  const std::size_t common = lhs.size() < rhs.size() ? lhs.size() : rhs.size();
+  const int result = common == 0 ? 0 : std::memcmp(lhs.data(), rhs.data(), common);
+  if (result != 0) return result < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
+  return lhs.size() <=> rhs.size();
+}
+
+const icu::Normalizer2* nfcInstance() {
+  static const icu::Normalizer2* const instance = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    return U_SUCCESS(status) ? nfc : nullptr;
+  }();
+  return instance;
+}
+
+// Normalises into `out`; false when the text cannot be normalised (not valid UTF-8, or no ICU data).
+bool normalizeInto(std::string_view text, std::string& out) {
+  const icu::Normalizer2* nfc = nfcInstance();
+  if (nfc == nullptr || !isValidUtf8(text)) return false;
+  UErrorCode status = U_ZERO_ERROR;
+  icu::StringByteSink<std::string> sink(&out, static_cast<int32_t>(text.size()));
+  nfc->normalizeUTF8(0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink,
+                     nullptr, status);
+  return U_SUCCESS(status);
+}
+
+// True when the text is known to be in form C already; false when unsure or not valid UTF-8.
+bool isNormalized(std::string_view text) {
+  const icu::Normalizer2* nfc = nfcInstance();
+  if (nfc == nullptr || !isValidUtf8(text)) return false;
+  UErrorCode status = U_ZERO_ERROR;
+  const bool normalized =
+      nfc->isNormalizedUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), status);
+  return U_SUCCESS(status) && normalized;
+}
+
+}  // namespace
+
+std::strong_ordering compareUnicode(std::string_view lhs, std::string_view rhs) {
+  if (lhs == rhs) return std::strong_ordering::equal;
+  const bool lhsAscii = isAscii(lhs);
+  const bool rhsAscii = isAscii(rhs);
+  if (lhsAscii && rhsAscii) return compareBytes(lhs, rhs);
+  const bool lhsNormal = lhsAscii || isNormalized(lhs);
+  const bool rhsNormal = rhsAscii || isNormalized(rhs);
+  if (lhsNormal && rhsNormal) return compareBytes(lhs, rhs);
+
+  std::string lhsNFC;
+  std::string rhsNFC;
+  std::string_view left = lhs;
+  std::string_view right = rhs;
+  if (!lhsNormal) {
+    if (!normalizeInto(lhs, lhsNFC)) return compareBytes(lhs, rhs);
+    left = lhsNFC;
+  }
+  if (!rhsNormal) {
+    if (!normalizeInto(rhs, rhsNFC)) return compareBytes(lhs, rhs);
+    right = rhsNFC;
+  }
+  return compareBytes(left, right);
+}
+
+std::string normalizedNFC(std::string_view text) {
+  if (isAscii(text)) return std::string(text);
+  std::string out;
+  if (!normalizeInto(text, out)) return std::string(text);
+  return out;
+}
+
+bool isValidUtf8(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  while (i < size) {
+    const unsigned char lead = bytes[i];
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;   // overlong
+      if (lead == 0xED) high = 0x9F;  // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;   // overlong
+      if (lead == 0xF4) high = 0x8F;  // past U+10FFFF
+    } else {
+      return false;
+    }
+    if (size - i < length) return false;
+    if (bytes[i + 1] < low || bytes[i + 1] > high) return false;
+    for (std::size_t k = 2; k < length; ++k) {
+      if (bytes[i + k] < 0x80 || bytes[i + k] > 0xBF) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "Platform/AtomicFile.hpp"
+#include "tests/Platform/TemporaryFolder.hpp"
+
+namespace {
+
+using platform::FileError;
+using platform::FilePath;
+using platform::writeFileAtomically;
+using testing_support::TemporaryFolder;
+
+mode_t permissions(const FilePath& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.string().c_str(), &info), 0);
+  return info.st_mode & 07777;
+}
+
+std::vector<std::string> entryNames(const FilePath& folder) {
+  std::vector<std::string> names;
+  for (const auto& child : folder.children()) names.push_back(child.lastComponent());
+  return names;
+}
+
+int writeError(const FilePath& path, std::string_view bytes) {
+  try {
+    writeFileAtomically(path, bytes);
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.kind(), FileError::Case::writeFailed);
+    EXPECT_EQ(error.path(), path.string());
+    return error.errorNumber();
+  }
+  ADD_FAILURE() << "no FileError thrown";
+  return 0;
+}
+
+// Sets the umask for the test, restoring it afterwards.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(old_); }
+
+ private:
+  mode_t old_;
+};
+
+// Limits the size of files this process may write, so that a write fails halfway.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~ScopedFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+TEST(AtomicFileTest, ReplacesTheContentAndKeepsThePermissions) {
+  TemporaryFolder folder;
+  const FilePath target = folder.file("project.pbxproj", "old content that is longer than the new one");
+  ASSERT_EQ(::chmod(target.string().c_str(), 0640), 0);
+
+  writeFileAtomically(target, "new");
+  EXPECT_EQ(target.read(), "new");
+  EXPECT_EQ(permissions(target), 0640u);
+  EXPECT_EQ(entryNames(folder.path()), std::vector<std::string>{"project.pbxproj"});
+
+  writeFileAtomically(target, "");
+  EXPECT_EQ(target.read(), "");
+}
+
+TEST(AtomicFileTest, ANewFileGetsTheUsualPermissions) {
+  TemporaryFolder folder;
+  for (mode_t mask : {mode_t{022}, mode_t{077}}) {
+    SCOPED_TRACE(mask);
+    ScopedUmask umask(mask);
+    const FilePath target = folder.path() + ("new-" + std::to_string(mask));
+    writeFileAtomically(target, "fresh");
+    EXPECT_EQ(target.read(), "fresh");
+    EXPECT_EQ(permissions(target), 0666u & ~mask);
+  }
+}
+
+TEST(AtomicFileTest, WritingThroughALinkReplacesTheLinkedFile) {
+  TemporaryFolder folder;
+  const FilePath real = folder.file("real.txt", "old");
+  const FilePath link = folder.path() + "link.txt";
+  ASSERT_EQ(::symlink("real.txt", link.string().c_str()), 0);
+  writeFileAtomically(link, "new");
+  struct stat info {};
+  ASSERT_EQ(::lstat(link.string().c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(real.read(), "new");
+}
+
+TEST(AtomicFileTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
+  TemporaryFolder folder;
+  const FilePath target = folder.file("keep.txt", "old");
+
+  EXPECT_EQ(writeError(folder.path() + "missing/keep.txt", "new"), ENOENT);
+
+  // The target is a folder: nothing may replace it.
+  const FilePath inner = folder.file("bundle/inside.txt", "inside");
+  EXPECT_EQ(writeError(folder.path() + "bundle", "new"), EISDIR);
+  EXPECT_EQ(inner.read(), "inside");
+
+  // The disk fills up halfway through the write.
+  {
+    ScopedFileSizeLimit limit(16);
+    EXPECT_EQ(writeError(target, std::string(1000, 'x')), EFBIG);
+  }
+  EXPECT_EQ(target.read(), "old");
+  EXPECT_EQ(entryNames(folder.path()), (std::vector<std::string>{"bundle", "keep.txt"}));
+}
+
+TEST(AtomicFileTest, AVeryLongNameStillGetsATemporary) {
+  TemporaryFolder folder;
+  const FilePath target = folder.path() + std::string(250, 'n');
+  writeFileAtomically(target, "long");
+  EXPECT_EQ(target.read(), "long");
+  EXPECT_EQ(entryNames(folder.path()).size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <compare>
+#include <string>
+#include <vector>
+
+#include "Platform/UnicodeText.hpp"
+
+namespace {
+
+using platform::compareUnicode;
+
+const char* name(std::strong_ordering order) {
+  return order < 0 ? "less" : order > 0 ? "greater" : "equal";
+}
+
+TEST(UnicodeTextTest, ComparesScalarsAfterNormalisationToFormC) {
+  struct Case {
+    std::string lhs;
+    std::string rhs;
+    std::strong_ordering expected;
+  };
+  const std::vector<Case> cases = {
+      {"abc", "abc", std::strong_ordering::equal},
+      {"Z", "a", std::strong_ordering::less},  // case-sensitive, by code
+      {"ab", "abc", std::strong_ordering::less},  // a proper prefix first
+      {"", "a", std::strong_ordering::less},
+      {"\u00e9", "e\u0301", std::strong_ordering::equal},       // precomposed and decomposed é
+      {"caf\u00e9.swift", "cafe\u0301.swift", std::strong_ordering::equal},
+      {"e\u0301", "f", std::strong_ordering::greater},          // é is U+00E9, after f
+      {"e\u0301", "e", std::strong_ordering::greater},
+      {"\u212b", "\u00c5", std::strong_ordering::equal},        // ANGSTROM SIGN is Å in form C
+      {"\u1100\u1161", "\uac00", std::strong_ordering::equal},  // Hangul jamo and syllable
+      {"a\u0323\u0307", "a\u0307\u0323", std::strong_ordering::equal},  // marks in canonical order
+      {"\u00e9", "\U0001F600", std::strong_ordering::less},     // scalar order, not UTF-16 order
+      {"\uffff", "\U00010000", std::strong_ordering::less},
+      {"a\xff", "a\xfe", std::strong_ordering::greater},        // not UTF-8: bytes decide
+      {"\xff", "e\u0301", std::strong_ordering::greater},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lhs + " vs " + c.rhs);
+    EXPECT_STREQ(name(compareUnicode(c.lhs, c.rhs)), name(c.expected));
+    EXPECT_STREQ(name(compareUnicode(c.rhs, c.lhs)), name(0 <=> c.expected));
+    EXPECT_EQ(platform::unicodeEqual(c.lhs, c.rhs), c.expected == 0);
+  }
+}
+
+TEST(UnicodeTextTest, SortsEquivalentNamesTogether) {
+  std::vector<std::string> names = {"f.swift", "cafe\u0301.swift", "Zeta", "caf\u00e9.swift", "alpha"};
+  std::stable_sort(names.begin(), names.end(), platform::UnicodeLess{});
+  EXPECT_EQ(names, (std::vector<std::string>{"Zeta", "alpha", "cafe\u0301.swift", "caf\u00e9.swift", "f.swift"}));
+}
+
+TEST(UnicodeTextTest, NormalisesAndValidates) {
+  EXPECT_EQ(platform::normalizedNFC("cafe\u0301"), "caf\u00e9");
+  EXPECT_EQ(platform::normalizedNFC("plain"), "plain");
+  EXPECT_EQ(platform::normalizedNFC("bad\xff"), "bad\xff");
+
+  struct Case {
+    std::string bytes;
+    bool valid;
+  };
+  const std::vector<Case> cases = {
+      {"", true},
+      {"ascii", true},
+      {"\u20ac \U0010FFFF", true},
+      {"\xc0\xaf", false},          // overlong
+      {"\xe0\x80\xaf", false},      // overlong
+      {"\xed\xa0\x80", false},      // surrogate
+      {"\xf4\x90\x80\x80", false},  // past U+10FFFF
+      {"\xe2\x82", false},          // cut short
+      {"\x80", false},              // continuation without a lead
+      {"\xf5\x80\x80\x80", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    EXPECT_EQ(platform::isValidUtf8(c.bytes), c.valid);
+  }
+}
+
+}  // namespace
