@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,28 @@ PlistValue referencesValue(const std::vector<ReferencePtr>& references, CommentO
     if (reference) elements.push_back(referenceValue(*reference, commentOf(*reference)));
   }
   return PlistValue(std::move(elements));
+}
+
+// Field comparisons of the kinds' equality: references compare by identifier text alone, lists
+// element by element in order, an absent list only with an absent one.
+inline bool sameIdentifiers(const std::vector<ReferencePtr>& a, const std::vector<ReferencePtr>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const ReferencePtr& x, const ReferencePtr& y) { return sameIdentifier(x, y); });
+}
+
+inline bool sameIdentifiers(const std::optional<std::vector<ReferencePtr>>& a,
+                            const std::optional<std::vector<ReferencePtr>>& b) {
+  if (!a || !b) return !a && !b;
+  return sameIdentifiers(*a, *b);
+}
+
+// The comment of a link to a file element: its name, else its path; none when the reference is
+// absent, does not resolve to an Element, or the element has neither.
+template <class Element>
+std::optional<std::string> nameOrPathOf(const ReferencePtr& reference) {
+  auto element = reference ? reference->getObject<Element>() : nullptr;
+  if (!element) return std::nullopt;
+  return element->name ? element->name : element->path;
 }
 
 }  // namespace tessel
