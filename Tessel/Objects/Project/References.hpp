@@ -30,6 +30,18 @@ std::vector<std::shared_ptr<T>> resolveAll(const std::optional<std::vector<Refer
   return references ? resolveAll<T>(*references) : std::vector<std::shared_ptr<T>>{};
 }
 
+// The object a single link names; null when the link is absent or does not resolve to a T.
+template <class T>
+std::shared_ptr<T> resolved(const ReferencePtr& reference) {
+  return reference ? reference->getObject<T>() : nullptr;
+}
+
+// The reference of an object, or null for no object: what a single link's setter stores.
+template <class T>
+ReferencePtr referenceOf(const std::shared_ptr<T>& object) {
+  return object ? object->reference() : nullptr;
+}
+
 // The references of objects, in order.
 template <class T>
 std::vector<ReferencePtr> referencesOf(const std::vector<std::shared_ptr<T>>& objects) {
