@@ -4,6 +4,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/stringpiece.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace platform {
@@ -23,6 +24,22 @@ std::strong_ordering compareBytes(std::string_view lhs, std::string_view rhs) {
   const int result = common == 0 ? 0 : std::memcmp(lhs.data(), rhs.data(), common);
   if (result != 0) return result < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
   return lhs.size() <=> rhs.size();
+}
+
+// The index of the first byte at which the texts differ, or the shorter length when one is a prefix
+// of the other. Eight bytes at a time: comparison runs inside sorts of large tables.
+std::size_t firstDifference(std::string_view lhs, std::string_view rhs) {
+  const std::size_t common = lhs.size() < rhs.size() ? lhs.size() : rhs.size();
+  std::size_t index = 0;
+  for (; index + 8 <= common; index += 8) {
+    std::uint64_t left = 0;
+    std::uint64_t right = 0;
+    std::memcpy(&left, lhs.data() + index, 8);
+    std::memcpy(&right, rhs.data() + index, 8);
+    if (left != right) break;
+  }
+  while (index < common && lhs[index] == rhs[index]) ++index;
+  return index;
 }
 
 const icu::Normalizer2* nfcInstance() {
@@ -58,12 +75,22 @@ bool isNormalized(std::string_view text) {
 }  // namespace
 
 std::strong_ordering compareUnicode(std::string_view lhs, std::string_view rhs) {
-  if (lhs == rhs) return std::strong_ordering::equal;
-  const bool lhsAscii = isAscii(lhs);
-  const bool rhsAscii = isAscii(rhs);
-  if (lhsAscii && rhsAscii) return compareBytes(lhs, rhs);
-  const bool lhsNormal = lhsAscii || isNormalized(lhs);
-  const bool rhsNormal = rhsAscii || isNormalized(rhs);
+  const std::size_t first = firstDifference(lhs, rhs);
+  if (first == lhs.size() && first == rhs.size()) return std::strong_ordering::equal;
+
+  // Every ASCII character starts a normalisation segment, and none combines with what follows it
+  // unless a combining mark comes next. So when the texts first differ at ASCII characters that are
+  // each followed by an ASCII character or the end, their shared prefix normalises alike and those
+  // two characters decide, exactly as bytes do. This covers every pair of ASCII texts.
+  auto asciiAt = [](std::string_view text, std::size_t index) {
+    return index >= text.size() || static_cast<unsigned char>(text[index]) < 0x80;
+  };
+  if (asciiAt(lhs, first) && asciiAt(rhs, first) && asciiAt(lhs, first + 1) && asciiAt(rhs, first + 1)) {
+    return compareBytes(lhs.substr(first), rhs.substr(first));
+  }
+
+  const bool lhsNormal = isAscii(lhs) || isNormalized(lhs);
+  const bool rhsNormal = isAscii(rhs) || isNormalized(rhs);
   if (lhsNormal && rhsNormal) return compareBytes(lhs, rhs);
 
   std::string lhsNFC;

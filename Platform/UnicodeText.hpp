@@ -11,8 +11,9 @@ namespace platform {
 // Unicode scalar value of the two texts in normalisation form C decides, and a proper prefix comes
 // first. For ASCII this is byte order, case-sensitive ("Z" before "a").
 //
-// Texts that are both ASCII, or both already in form C, compare without allocating. A text that is
-// not valid UTF-8 cannot be normalised; such a pair compares by its bytes.
+// Texts that are both ASCII, or whose first difference lies between ASCII characters, compare
+// without ICU and without allocating; texts already in form C compare without allocating. A text
+// that is not valid UTF-8 cannot be normalised; such a pair compares by its bytes.
 std::strong_ordering compareUnicode(std::string_view lhs, std::string_view rhs);
 
 inline bool unicodeEqual(std::string_view lhs, std::string_view rhs) {

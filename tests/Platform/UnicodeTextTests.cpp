@@ -30,6 +30,9 @@ TEST(UnicodeTextTest, ComparesScalarsAfterNormalisationToFormC) {
       {"caf\u00e9.swift", "cafe\u0301.swift", std::strong_ordering::equal},
       {"e\u0301", "f", std::strong_ordering::greater},          // é is U+00E9, after f
       {"e\u0301", "e", std::strong_ordering::greater},
+      {"xe\u0301", "xf", std::strong_ordering::greater},  // the differing letter takes a mark
+      {"e\u0301a", "\u00e9b", std::strong_ordering::less},
+      {"\u00e9 a", "\u00e9 b", std::strong_ordering::less},
       {"\u212b", "\u00c5", std::strong_ordering::equal},        // ANGSTROM SIGN is Å in form C
       {"\u1100\u1161", "\uac00", std::strong_ordering::equal},  // Hangul jamo and syllable
       {"a\u0323\u0307", "a\u0307\u0323", std::strong_ordering::equal},  // marks in canonical order
