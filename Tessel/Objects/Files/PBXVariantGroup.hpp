@@ -4,13 +4,19 @@
 
 namespace tessel {
 
-// The localized variants of one file.
+// The localized variants of one file. Its full path is that of its child named "Base"; its
+// children lie where the variant group itself lies.
 class PBXVariantGroup : public PBXGroup {
  public:
   ObjectKind kind() const override { return ObjectKind::PBXVariantGroup; }
 
+  bool isEqual(const PBXObject& other) const override {
+    return dynamic_cast<const PBXVariantGroup*>(&other) && PBXGroup::isEqual(other);
+  }
+
  protected:
   PBXVariantGroup() = default;
+  using PBXGroup::PBXGroup;
 };
 
 }  // namespace tessel

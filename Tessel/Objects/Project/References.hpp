@@ -1,11 +1,13 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "Tessel/Objects/Project/PBXObject.hpp"
 #include "Tessel/Objects/Project/PBXObjectReference.hpp"
 #include "Tessel/Utils/PlistValue.hpp"
 
@@ -87,6 +89,66 @@ std::optional<std::string> nameOrPathOf(const ReferencePtr& reference) {
   auto element = reference ? reference->getObject<Element>() : nullptr;
   if (!element) return std::nullopt;
   return element->name ? element->name : element->path;
+}
+
+// The shared pointer that owns an object made by `create` or decoding (its reference's object
+// link); null when the link no longer leads to this very object. Kinds use it to hand out back
+// links (parent group, owning phase) to themselves.
+template <class T>
+std::shared_ptr<T> sharedSelf(const T& object) {
+  auto linked = object.reference()->object();
+  if (linked.get() != static_cast<const PBXObject*>(&object)) return nullptr;
+  return std::shared_ptr<T>(linked, const_cast<T*>(&object));
+}
+
+// A weak back link compares by the linked objects' own equality; absent (or released) links
+// equal only each other.
+template <class T>
+bool sameLinked(const std::weak_ptr<T>& a, const std::weak_ptr<T>& b) {
+  auto x = a.lock();
+  auto y = b.lock();
+  if (!x || !y) return !x && !y;
+  return x->isEqual(*y);
+}
+
+// Untyped dictionaries (build settings, attributes) compare as property lists; an absent optional
+// dictionary counts as an empty one.
+inline bool sameUntyped(const platform::PlistDictionary& a, const platform::PlistDictionary& b) {
+  if (a.size() != b.size()) return false;
+  for (const auto& [key, value] : a) {
+    auto found = std::find_if(b.begin(), b.end(), [&](const auto& entry) { return entry.first == key; });
+    if (found == b.end() || !(found->second == value)) return false;
+  }
+  return true;
+}
+
+inline bool sameUntyped(const std::optional<platform::PlistDictionary>& a,
+                        const std::optional<platform::PlistDictionary>& b) {
+  static const platform::PlistDictionary kEmpty;
+  return sameUntyped(a ? *a : kEmpty, b ? *b : kEmpty);
+}
+
+// Typed fields as an entry writes them: Booleans as "1" and "0", numbers in decimal, lists of
+// texts as arrays; an absent optional field leaves its key out.
+inline std::string flagText(bool value) { return value ? "1" : "0"; }
+inline std::string decimalText(std::uint64_t value) { return std::to_string(value); }
+
+inline PlistValue textsValue(const std::vector<std::string>& texts) {
+  PlistValue::Array elements(texts.begin(), texts.end());
+  return PlistValue(std::move(elements));
+}
+
+inline void setIfPresent(PlistValue& entry, const char* key, const std::optional<std::string>& value) {
+  if (value) entry.set(key, *value);
+}
+inline void setIfPresent(PlistValue& entry, const char* key, const std::optional<bool>& value) {
+  if (value) entry.set(key, flagText(*value));
+}
+inline void setIfPresent(PlistValue& entry, const char* key, const std::optional<std::uint64_t>& value) {
+  if (value) entry.set(key, decimalText(*value));
+}
+inline void setIfPresent(PlistValue& entry, const char* key, const std::optional<std::vector<std::string>>& value) {
+  if (value) entry.set(key, textsValue(*value));
 }
 
 }  // namespace tessel
