@@ -28,6 +28,36 @@ bool isXml(std::string_view bytes) {
   return bytes.starts_with("<?") || bytes.starts_with("<!") || bytes.starts_with("<plist");
 }
 
+// libplist reads nested XML elements recursively, so a document nested a few hundred thousand levels
+// deep overflows its stack. This counts the nesting of arrays and dictionaries before libplist reads
+// the document (skipping comments and character data, where tags are only text).
+bool nestsTooDeeply(std::string_view xml) {
+  std::size_t depth = 0;
+  std::size_t at = xml.find('<');
+  while (at != std::string_view::npos) {
+    const std::string_view tag = xml.substr(at);
+    std::string_view end = ">";
+    if (tag.starts_with("<!--")) end = "-->";
+    if (tag.starts_with("<![CDATA[")) end = "]]>";
+    const std::size_t close = xml.find(end, at + 1);
+    if (close == std::string_view::npos) return false;  // unterminated: libplist rejects it
+    if (end == ">") {
+      const bool closing = tag.starts_with("</");
+      const std::size_t start = closing ? 2 : 1;
+      const std::string_view name = tag.substr(start, tag.find_first_of(" \t\r\n/>", start) - start);
+      if (name == "array" || name == "dict") {
+        if (closing) {
+          if (depth > 0) --depth;
+        } else if (xml[close - 1] != '/' && ++depth > kMaxPropertyListDepth) {
+          return true;
+        }
+      }
+    }
+    at = xml.find('<', close + end.size());
+  }
+  return false;
+}
+
 // libplist expands a binary property list into a tree and copies a container once for every
 // reference to it, so a few hundred bytes of containers that share their children would expand to
 // billions of values. Before libplist sees the bytes, this walks the object graph of the binary form:
@@ -252,6 +282,7 @@ PropertyList readPropertyList(std::string_view bytes) {
   } else {
     // A zero character is not allowed in XML, and libplist would cut a key short at it.
     if (bytes.find('\0') != std::string_view::npos) throw PropertyListError(Case::invalidXML);
+    if (nestsTooDeeply(bytes)) throw PropertyListError(Case::tooDeep);
     // A terminated copy, so that the XML reader cannot run past the end of the caller's bytes;
     // without the byte-order mark, which libplist 2.2 rejects.
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);

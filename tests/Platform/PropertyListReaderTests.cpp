@@ -404,9 +404,10 @@ TEST(PropertyListReaderTest, ReadsOldStyleTextAndItsErrors) {
 }
 
 TEST(PropertyListReaderTest, MalformedXmlAndBinaryGiveTheirCases) {
+  // Deep enough to overflow libplist's stack, were it not stopped before.
   std::string nestedXml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
-  for (int i = 0; i < 600; ++i) nestedXml += "<array>";
-  for (int i = 0; i < 600; ++i) nestedXml += "</array>";
+  for (int i = 0; i < 300'000; ++i) nestedXml += "<array>";
+  for (int i = 0; i < 300'000; ++i) nestedXml += "</array>";
   nestedXml += "</plist>";
 
   PlistHandle small(plist_new_dict());
@@ -446,6 +447,21 @@ TEST(PropertyListReaderTest, MalformedXmlAndBinaryGiveTheirCases) {
     SCOPED_TRACE(::testing::PrintToString(example.input.substr(0, 60)));
     expectFailure(example, platform::readPropertyList);
   }
+}
+
+TEST(PropertyListReaderTest, XmlNestedUpToTheLimitIsRead) {
+  // Comments, character data and empty elements do not count towards the nesting.
+  std::string xml = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<!-- <array><array> -->\n<array><array/><dict/>\n";
+  for (std::size_t i = 1; i < platform::kMaxPropertyListDepth; ++i) xml += "<array><string><![CDATA[<dict>]]></string>\n";
+  for (std::size_t i = 0; i < platform::kMaxPropertyListDepth; ++i) xml += "</array>";
+  xml += "\n</plist>\n";
+  const PropertyList tree = platform::readPropertyList(xml);
+  std::size_t depth = 0;
+  for (const PropertyList* node = &tree; node && node->array(); ++depth) {
+    node = node->array()->empty() ? nullptr : &node->array()->back();
+  }
+  EXPECT_EQ(depth, platform::kMaxPropertyListDepth);
+  EXPECT_EQ(*tree.array()->back().array()->front().string(), "<dict>");
 }
 
 TEST(PropertyListReaderTest, BinaryThatSharesLeavesIsRead) {
