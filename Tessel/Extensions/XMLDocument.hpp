@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "Platform/Error.hpp"
+#include "Tessel/Extensions/XMLElement.hpp"
+
+namespace tessel {
+
+// Bytes that are not a well-formed XML document, with the parser's reason and the byte offset at
+// which it stopped.
+class XMLParseError : public platform::Error {
+ public:
+  XMLParseError(std::string reason, std::size_t offset) : reason_(std::move(reason)), offset_(offset) {}
+
+  const std::string& reason() const { return reason_; }
+  std::size_t offset() const { return offset_; }
+
+  std::string domain() const override { return "Tessel.XMLParseError"; }
+  int code() const override { return 0; }
+  // "XML parse error at byte 12: <reason>"
+  std::string description() const override;
+  // The reason and place are what a user needs to mend the file.
+  std::string localizedDescription() const override { return description(); }
+
+ private:
+  std::string reason_;
+  std::size_t offset_;
+};
+
+// An XML document: the root element and its tree. Every document of the system has the default
+// header (version 1.0, UTF-8).
+class XMLDocument {
+ public:
+  explicit XMLDocument(XMLElement root) : root_(std::move(root)) {}
+
+  // Parses bytes. Element values are trimmed of surrounding white space; comments, processing
+  // instructions and the document type are skipped; entities and character references are decoded.
+  // Throws XMLParseError for text that is not well-formed or has no root element.
+  static XMLDocument parse(std::string_view bytes);
+
+  const XMLElement& root() const { return root_; }
+  XMLElement& root() { return root_; }
+
+  // The whole document in Xcode's layout: the declaration line, every attribute on a line of its
+  // own in the element's fixed attribute order, three spaces of indentation per level, an opening
+  // and a closing tag for every element, and a final line feed.
+  std::string xmlXcodeFormat() const;
+
+ private:
+  XMLElement root_;
+};
+
+// An attribute value (or element text) escaped as Xcode writes it: "&" first, then "<", ">", "'",
+// the double quote, and line feed, tab and carriage return as character references, so that the
+// text reads back unchanged.
+std::string escapeXMLAttribute(std::string_view value);
+
+}  // namespace tessel

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Platform/PropertyListReader.hpp"
+#include "Platform/PropertyListWriter.hpp"
+
+namespace {
+
+using platform::PlistArray;
+using platform::PlistData;
+using platform::PlistDate;
+using platform::PlistDictionary;
+using platform::PropertyList;
+
+const std::string kHeader =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+    "<plist version=\"1.0\">\n";
+
+TEST(PropertyListWriterTest, WritesEveryTypeInThePlatformLayout) {
+  PlistData bytes;
+  for (int i = 0; i < 60; ++i) bytes.push_back(static_cast<std::uint8_t>(i * 7));
+  PropertyList value(PlistDictionary{
+      {"b", PlistArray{PropertyList(std::int64_t{-42}), PropertyList(1.5), PropertyList(0.1), PropertyList(2.0),
+                       PropertyList(true), PropertyList(PlistArray{}), PropertyList(PlistDictionary{})}},
+      {"a & <c>", "x < y & z > \"q\" 'r'"},
+      {"C", PlistDate{0}},
+      {"d", bytes},
+      {"e", ""},
+  });
+  EXPECT_EQ(platform::writeXMLPropertyList(value),
+            kHeader +
+                "<dict>\n"
+                "\t<key>C</key>\n"
+                "\t<date>2001-01-01T00:00:00Z</date>\n"
+                "\t<key>a &amp; &lt;c&gt;</key>\n"
+                "\t<string>x &lt; y &amp; z &gt; \"q\" 'r'</string>\n"
+                "\t<key>b</key>\n"
+                "\t<array>\n"
+                "\t\t<integer>-42</integer>\n"
+                "\t\t<real>1.5</real>\n"
+                "\t\t<real>0.1</real>\n"
+                "\t\t<real>2</real>\n"
+                "\t\t<true/>\n"
+                "\t\t<array/>\n"
+                "\t\t<dict/>\n"
+                "\t</array>\n"
+                "\t<key>d</key>\n"
+                "\t<data>\n"
+                "\tAAcOFRwjKjE4P0ZNVFtiaXB3foWMk5qhqK+2vcTL0tng5+71/AMKERgfJi00O0JJUFde\n"
+                "\tZWxzeoGIj5ad\n"
+                "\t</data>\n"
+                "\t<key>e</key>\n"
+                "\t<string></string>\n"
+                "</dict>\n"
+                "</plist>\n");
+  EXPECT_EQ(platform::writeXMLPropertyList(PropertyList(false)), kHeader + "<false/>\n</plist>\n");
+}
+
+TEST(PropertyListWriterTest, ReadsBackAsTheSameValue) {
+  PropertyList value(PlistDictionary{
+      {"list", PlistArray{PropertyList("a\tb\nc"), PropertyList(std::int64_t{9007199254740993})}},
+      {"nested", PlistDictionary{{"k", PlistData{1, 2, 3}}, {"when", PlistDate{692873422}}}},
+  });
+  EXPECT_EQ(platform::readPropertyList(platform::writeXMLPropertyList(value)), value);
+}
+
+}  // namespace

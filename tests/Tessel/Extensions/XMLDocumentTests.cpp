@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Tessel/Extensions/XMLDocument.hpp"
+
+namespace {
+
+using tessel::XMLDocument;
+using tessel::XMLElement;
+using tessel::XMLParseError;
+
+constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+std::string print(XMLElement root) { return XMLDocument(std::move(root)).xmlXcodeFormat(); }
+
+TEST(XMLPrinterTest, DefaultWorkspaceIsSevenLines) {
+  XMLElement root("Workspace", {{"version", "1.0"}});
+  root.addChild(XMLElement("FileRef", {{"location", "self:"}}));
+  EXPECT_EQ(print(root),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<Workspace\n"
+            "   version = \"1.0\">\n"
+            "   <FileRef\n"
+            "      location = \"self:\">\n"
+            "   </FileRef>\n"
+            "</Workspace>\n");
+}
+
+TEST(XMLPrinterTest, EmptyRootAndElementsWithoutAttributes) {
+  EXPECT_EQ(print(XMLElement("Bucket")), std::string(kDeclaration) + "<Bucket>\n</Bucket>\n");
+
+  XMLElement root("A");
+  root.addChild(XMLElement("B")).addChild(XMLElement("C", {{"x", "1"}}));
+  EXPECT_EQ(print(root), std::string(kDeclaration) +
+                             "<A>\n"
+                             "   <B>\n"
+                             "      <C\n"
+                             "         x = \"1\">\n"
+                             "      </C>\n"
+                             "   </B>\n"
+                             "</A>\n");
+}
+
+TEST(XMLPrinterTest, AttributesFollowTheElementsRowThenCodePointOrder) {
+  struct Case {
+    const char* name;
+    XMLElement::Attributes attributes;
+    const char* expected;  // the attribute lines, in order
+  };
+  const Case cases[] = {
+      {"BuildableReference",
+       {{"ReferencedContainer", "5"}, {"BlueprintName", "4"}, {"BuildableName", "3"}, {"BlueprintIdentifier", "2"},
+        {"BuildableIdentifier", "1"}},
+       "BuildableIdentifier BlueprintIdentifier BuildableName BlueprintName ReferencedContainer"},
+      // Row attributes in row order, then one outside the row; a row attribute that is missing
+      // leaves no trace.
+      {"LaunchAction",
+       {{"allowLocationSimulation", "YES"}, {"launchStyle", "0"}, {"buildConfiguration", "Debug"}, {"aaa", "x"}},
+       "buildConfiguration launchStyle allowLocationSimulation aaa"},
+      // No row: code-point order, capitals before small letters.
+      {"Bucket", {{"version", "2.0"}, {"type", "1"}, {"Zeta", "z"}}, "Zeta type version"},
+      {"ActionContent", {{"waitUntilDone", "NO"}, {"conveyanceType", "0"}, {"message", "m"}, {"arguments", "a"}},
+       "message conveyanceType arguments waitUntilDone"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = print(XMLElement(c.name, c.attributes));
+    std::string order;
+    std::size_t position = 0;
+    while ((position = text.find("\n   ", position)) != std::string::npos) {
+      position += 4;
+      auto end = text.find(' ', position);
+      if (!order.empty()) order += ' ';
+      order += text.substr(position, end - position);
+    }
+    EXPECT_EQ(order, c.expected);
+  }
+}
+
+TEST(XMLPrinterTest, EscapesEachSpecialCharacter) {
+  struct Case {
+    const char* value;
+    const char* escaped;
+  };
+  const Case cases[] = {
+      {"a&b", "a&amp;b"},         {"a<b", "a&lt;b"},     {"a>b", "a&gt;b"},
+      {"a'b", "a&apos;b"},        {"a\"b", "a&quot;b"},  {"a\nb", "a&#10;b"},
+      {"a\tb", "a&#9;b"},         {"a\rb", "a&#13;b"},   {"&lt;", "&amp;lt;"},
+      {"plain text é", "plain text é"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(tessel::escapeXMLAttribute(c.value), c.escaped);
+    EXPECT_EQ(print(XMLElement("E", {{"v", c.value}})),
+              std::string(kDeclaration) + "<E\n   v = \"" + c.escaped + "\">\n</E>\n");
+  }
+}
+
+TEST(XMLPrinterTest, PrintedDocumentsReadBackUnchanged) {
+  // A tab-indented script with a CR LF line break and every character that needs escaping.
+  const std::string script = "if [ \"$A\" != 'b' ]; then\r\n\techo <&> \n\tfi\t";
+  XMLElement root("Scheme", {{"version", "1.3"}});
+  auto& action = root.addChild(XMLElement("ActionContent", {{"scriptText", script}, {"title", "Run"}}));
+  action.addChild(XMLElement("Note", {}, std::string("x < y & \"z\"\nnext")));
+  auto read = XMLDocument::parse(print(root));
+  EXPECT_EQ(read.root(), root);
+  EXPECT_EQ(read.root().child("ActionContent").attribute("scriptText"), script);
+}
+
+TEST(XMLReaderTest, ReadsNamesAttributesTrimmedValuesAndChildrenInOrder) {
+  auto document = XMLDocument::parse(
+      "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!DOCTYPE x>\n<!-- c -->\n"
+      "<Root a=\"1\" b='two &amp; &#10;'>\n"
+      "  <Item n=\"1\"/>\n  <Other/>\n  <Item n=\"2\">  value <![CDATA[<kept>]]>  </Item>\n"
+      "  <Blank>   \n  </Blank>\n"
+      "</Root>");
+  const auto& root = document.root();
+  EXPECT_EQ(root.name(), "Root");
+  EXPECT_EQ(root.attribute("a"), "1");
+  EXPECT_EQ(root.attribute("b"), "two & \n");
+  EXPECT_EQ(root.attribute("c"), std::nullopt);
+  ASSERT_EQ(root.children().size(), 4u);
+  EXPECT_EQ(root.children()[1].name(), "Other");
+
+  auto items = root.children("Item");
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0]->attribute("n"), "1");
+  EXPECT_EQ(items[1]->value(), "value <kept>");
+  EXPECT_EQ(root.child("Item").attribute("n"), "1");
+  EXPECT_EQ(root.child("Blank").value(), std::nullopt);
+  EXPECT_FALSE(root.child("Item").isNotFound());
+}
+
+TEST(XMLReaderTest, AMissingChildIsTheEmptyNotFoundElement) {
+  auto document = XMLDocument::parse("<Root><A/></Root>");
+  const auto& missing = document.root().child("B");
+  EXPECT_TRUE(missing.isNotFound());
+  EXPECT_TRUE(missing.attributes().empty());
+  EXPECT_TRUE(missing.children().empty());
+  EXPECT_TRUE(missing.child("C").isNotFound());
+  EXPECT_TRUE(missing.children("C").empty());
+  EXPECT_EQ(missing.attribute("x"), std::nullopt);
+}
+
+TEST(XMLReaderTest, MalformedInputFailsWithTheParsersReasonAndOffset) {
+  struct Case {
+    const char* text;
+    std::size_t offset;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"<Root>", 6},
+      {"<Root></Other>", 8},
+      {"<Root a=\"1>", 8},
+      {"<Root a=\"1\" a=\"2\"/>", 0},
+      {"just text", 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      XMLDocument::parse(c.text);
+      ADD_FAILURE() << "parsed";
+    } catch (const XMLParseError& error) {
+      EXPECT_FALSE(error.reason().empty());
+      EXPECT_NEAR(static_cast<double>(error.offset()), static_cast<double>(c.offset), 3.0);
+      EXPECT_NE(error.description().find("XML parse error at byte"), std::string::npos);
+    }
+  }
+}
+
+TEST(XMLReaderTest, RefusesNestingTooDeepForTheStack) {
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "<a>";
+  for (int i = 0; i < 100000; ++i) deep += "</a>";
+  EXPECT_THROW(XMLDocument::parse(deep), XMLParseError);
+
+  std::string fine;
+  for (int i = 0; i < 100; ++i) fine += "<a>";
+  for (int i = 0; i < 100; ++i) fine += "</a>";
+  EXPECT_NO_THROW(XMLDocument::parse(fine));
+}
+
+}  // namespace

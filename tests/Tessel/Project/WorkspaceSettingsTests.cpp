@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Platform/PropertyListError.hpp"
+#include "Tessel/Errors/DecodingError.hpp"
+#include "Tessel/Project/WorkspaceSettings.hpp"
+#include "tests/Platform/TemporaryFolder.hpp"
+
+namespace {
+
+using tessel::WorkspaceSettings;
+using testing_support::TemporaryFolder;
+
+std::string plist(const std::string& entries) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+         "<plist version=\"1.0\">\n" +
+         (entries.empty() ? std::string("<dict/>") : "<dict>\n" + entries + "</dict>") + "\n</plist>\n";
+}
+
+std::string entry(const std::string& key, const std::string& value) {
+  return "\t<key>" + key + "</key>\n\t" + value + "\n";
+}
+
+const std::string kDefaultStyle = entry("DerivedDataLocationStyle", "<string>Default</string>");
+
+TEST(WorkspaceSettingsTest, ReadsLenientWordsAndWritesTheModelsKeysInOrder) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"empty dictionary", plist(""), plist(kDefaultStyle)},
+      {"Original is kept", plist(entry("BuildSystemType", "<string>Original</string>")),
+       plist(entry("BuildSystemType", "<string>Original</string>") + kDefaultStyle)},
+      {"new is dropped", plist(entry("BuildSystemType", "<string>new</string>")), plist(kDefaultStyle)},
+      {"other letter case is new", plist(entry("BuildSystemType", "<string>original</string>")), plist(kDefaultStyle)},
+      {"unknown style is Default", plist(entry("DerivedDataLocationStyle", "<string>Elsewhere</string>")),
+       plist(kDefaultStyle)},
+      {"every field",
+       plist(entry("DerivedDataCustomLocation", "<string>Build &amp; &lt;out&gt;</string>") +
+             entry("DerivedDataLocationStyle", "<string>WorkspaceRelativePath</string>") +
+             entry("IDEWorkspaceSharedSettings_AutocreateContextsIfNeeded", "<false/>")),
+       plist(entry("DerivedDataCustomLocation", "<string>Build &amp; &lt;out&gt;</string>") +
+             entry("DerivedDataLocationStyle", "<string>WorkspaceRelativePath</string>") +
+             entry("IDEWorkspaceSharedSettings_AutocreateContextsIfNeeded", "<false/>"))},
+      // Keys outside the model are kept, in the writer's sorted order.
+      {"other keys survive",
+       plist(entry("PreviewsEnabled", "<false/>") + entry("Another", "<array>\n\t\t<integer>-3</integer>\n\t</array>")),
+       plist(entry("Another", "<array>\n\t\t<integer>-3</integer>\n\t</array>") + kDefaultStyle +
+             entry("PreviewsEnabled", "<false/>"))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder folder;
+    auto settings = WorkspaceSettings::at(folder.file("WorkspaceSettings.xcsettings", c.input));
+    auto out = folder.path() + "out.xcsettings";
+    settings.write(out, true);
+    EXPECT_EQ(out.read(), c.output);
+    EXPECT_EQ(WorkspaceSettings::at(out), settings);
+  }
+}
+
+TEST(WorkspaceSettingsTest, DecodesFieldsAndRejectsWrongTypes) {
+  TemporaryFolder folder;
+  auto settings = WorkspaceSettings::at(folder.file(
+      "a", plist(entry("BuildSystemType", "<string>Original</string>") +
+                 entry("DerivedDataLocationStyle", "<string>AbsolutePath</string>") +
+                 entry("IDEWorkspaceSharedSettings_AutocreateContextsIfNeeded", "<true/>"))));
+  EXPECT_EQ(settings.buildSystem, WorkspaceSettings::BuildSystem::original);
+  EXPECT_EQ(settings.derivedDataLocationStyle, WorkspaceSettings::DerivedDataLocationStyle::absolutePath);
+  EXPECT_EQ(settings.derivedDataCustomLocation, std::nullopt);
+  EXPECT_EQ(settings.autoCreateSchemes, true);
+
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case wrongTypes[] = {
+      {"flag as text", plist(entry("IDEWorkspaceSharedSettings_AutocreateContextsIfNeeded", "<string>NO</string>"))},
+      {"flag as number", plist(entry("IDEWorkspaceSharedSettings_AutocreateContextsIfNeeded", "<integer>0</integer>"))},
+      {"build system as flag", plist(entry("BuildSystemType", "<true/>"))},
+      {"style as number", plist(entry("DerivedDataLocationStyle", "<integer>1</integer>"))},
+      {"location as array", plist(entry("DerivedDataCustomLocation", "<array/>"))},
+      {"top level array", "<plist version=\"1.0\"><array/></plist>"},
+  };
+  for (const auto& c : wrongTypes) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THROW(WorkspaceSettings::at(folder.file("b", c.text)), tessel::DecodingError);
+  }
+  EXPECT_THROW(WorkspaceSettings::at(folder.file("c", "<plist><dict>")), platform::PropertyListError);
+
+  auto missing = folder.path() + "none";
+  try {
+    WorkspaceSettings::at(missing);
+    ADD_FAILURE() << "read";
+  } catch (const tessel::WorkspaceSettingsError& error) {
+    EXPECT_EQ(error.path(), missing);
+    EXPECT_EQ(error.domain(), "Tessel.WorkspaceSettingsError");
+  }
+}
+
+TEST(WorkspaceSettingsTest, EqualityTellsAbsentFromFalse) {
+  WorkspaceSettings absent;
+  WorkspaceSettings no(WorkspaceSettings::BuildSystem::new_, std::nullopt, std::nullopt, false);
+  EXPECT_NE(absent, no);
+  EXPECT_EQ(no, WorkspaceSettings(WorkspaceSettings::BuildSystem::new_, std::nullopt, std::nullopt, false));
+  WorkspaceSettings extra;
+  extra.otherSettings.emplace_back("PreviewsEnabled", false);
+  EXPECT_NE(absent, extra);
+}
+
+TEST(WorkspaceSettingsTest, FieldsWinOverTheSameKeysInOtherSettings) {
+  WorkspaceSettings settings(WorkspaceSettings::BuildSystem::new_, std::nullopt, std::nullopt, true);
+  settings.otherSettings.emplace_back("IDEWorkspaceSharedSettings_AutocreateContextsIfNeeded", false);
+  settings.otherSettings.emplace_back("Z", "1");
+  settings.otherSettings.emplace_back("Z", "2");
+  EXPECT_EQ(settings.encode(),
+            platform::PropertyList(platform::PlistDictionary{
+                {"IDEWorkspaceSharedSettings_AutocreateContextsIfNeeded", true}, {"Z", "1"}}));
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "Tessel/Errors/XCConfigError.hpp"
+#include "Tessel/Utils/XCConfig.hpp"
+#include "tests/Platform/TemporaryFolder.hpp"
+
+namespace {
+
+using tessel::XCConfig;
+using testing_support::TemporaryFolder;
+
+std::optional<std::string> setting(const XCConfig::BuildSettings& settings, const std::string& name) {
+  for (const auto& [key, value] : settings) {
+    if (key == name) return value;
+  }
+  return std::nullopt;
+}
+
+XCConfig::BuildSettings settingsOf(const std::string& text) {
+  TemporaryFolder folder;
+  return XCConfig(folder.file("a.xcconfig", text)).buildSettings;
+}
+
+TEST(XCConfigTest, ParsesSettingLines) {
+  struct Case {
+    const char* line;
+    const char* name;   // null when the line sets nothing
+    const char* value;
+  };
+  const Case cases[] = {
+      {"A = 1", "A", "1"},
+      {"A=1", "A", "1"},
+      {"A = 1;", "A", "1"},
+      {"A = 1 ;  ", "A", "1"},
+      {"A = 1 // comment", "A", "1"},
+      {"A = 1\r", "A", "1"},
+      {"A = \"quoted value\"", "A", "\"quoted value\""},
+      {"A = http://example.com", "A", "http:"},
+      {"A = $(inherited) -framework \"UIKit\"", "A", "$(inherited) -framework \"UIKit\""},
+      {"A =", "A", ""},
+      {"OTHER_LDFLAGS[sdk=iphoneos*][arch=arm64] = -lz", "OTHER_LDFLAGS[sdk=iphoneos*][arch=arm64]", "-lz"},
+      {"GCC_PREPROCESSOR_DEFINITIONS=DEBUG=1 $(inherited)", "GCC_PREPROCESSOR_DEFINITIONS", "DEBUG=1 $(inherited)"},
+      {"  A = 1", nullptr, nullptr},
+      {"\tA = 1", nullptr, nullptr},
+      {"// A = 1", nullptr, nullptr},
+      {"A", nullptr, nullptr},
+      {"A-B = 1", nullptr, nullptr},
+      {"", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto settings = settingsOf(c.line);
+    if (!c.name) {
+      EXPECT_TRUE(settings.empty());
+      continue;
+    }
+    ASSERT_EQ(settings.size(), 1u);
+    EXPECT_EQ(settings[0].first, c.name);
+    EXPECT_EQ(settings[0].second, c.value);
+  }
+}
+
+TEST(XCConfigTest, KeepsTheFilesOrderAndTheLaterValueOfANameSetTwice) {
+  auto settings = settingsOf("B = 1\nA = 2\n// note\n\nB = 3\nC = 4");
+  EXPECT_EQ(settings, (XCConfig::BuildSettings{{"B", "3"}, {"A", "2"}, {"C", "4"}}));
+}
+
+TEST(XCConfigTest, FollowsIncludesByTheirLineForm) {
+  struct Case {
+    const char* line;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"#include \"b.xcconfig\"", true},
+      {"#INCLUDE \"b.XCCONFIG\"", true},
+      {"#include   \"./b.xcconfig\" // why", true},
+      {"#include \"b.xcconfig\" // rather than \"c.xcconfig\"", true},
+      {"#include \"b.txt\"", false},
+      {"#include? \"b.xcconfig\"", false},
+      {"#include b.xcconfig", false},
+      {"// #include \"b.xcconfig\"", false},
+      {"A = 1 // #include \"b.xcconfig\"", false},
+      {"#include \"missing.xcconfig\"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    TemporaryFolder folder;
+    folder.file("b.xcconfig", "B = 2\n");
+    folder.file("b.XCCONFIG", "B = 2\n");
+    XCConfig config(folder.file("a.xcconfig", std::string(c.line) + "\nA = 1\n"));
+    ASSERT_EQ(config.includes.size(), c.followed ? 1u : 0u);
+    EXPECT_EQ(setting(config.flattenedBuildSettings(), "B").has_value(), c.followed);
+  }
+}
+
+TEST(XCConfigTest, TheFirstLoadableIncludeOfALineIsKept) {
+  TemporaryFolder folder;
+  folder.file("b.xcconfig", "B = 2\n");
+  folder.file("c.xcconfig", "C = 3\n");
+  XCConfig config(folder.file("a.xcconfig", "#include \"none.xcconfig\" #include \"b.xcconfig\" #include \"c.xcconfig\""));
+  ASSERT_EQ(config.includes.size(), 1u);
+  EXPECT_EQ(config.includes[0].include, platform::FilePath("b.xcconfig"));
+}
+
+TEST(XCConfigTest, LooksForIncludesNextToTheFileThenNextToTheProject) {
+  TemporaryFolder folder;
+  folder.file("Configs/Shared/base.xcconfig", "BASE = 1\n");
+  folder.file("Project/only-here.xcconfig", "HERE = 1\n");
+  folder.file("Project/base.xcconfig", "BASE = project\n");
+  auto file = folder.file("Configs/Shared/../app.xcconfig",
+                          "#include \"Shared/base.xcconfig\"\n#include \"only-here.xcconfig\"\n#include \"nowhere.xcconfig\"\n");
+  auto project = folder.path() + "Project/App.xcodeproj";
+
+  XCConfig withProject(file, project);
+  ASSERT_EQ(withProject.includes.size(), 2u);
+  EXPECT_EQ(withProject.includes[0].include, platform::FilePath("Shared/base.xcconfig"));
+  EXPECT_EQ(setting(withProject.includes[0].config.buildSettings, "BASE"), "1");
+  EXPECT_EQ(withProject.includes[1].include, platform::FilePath("only-here.xcconfig"));
+
+  XCConfig withoutProject(file);
+  EXPECT_EQ(withoutProject.includes.size(), 1u);
+  EXPECT_NE(withProject, withoutProject);
+}
+
+TEST(XCConfigTest, MergesTheIncludeTreeWithTheFirstWriterWinning) {
+  TemporaryFolder folder;
+  folder.file("d.xcconfig", "X = d\nDEEP = d\n");
+  folder.file("b.xcconfig", "#include \"d.xcconfig\"\nX = b\nB = b\n");
+  folder.file("c.xcconfig", "X = c\nC = c\n");
+  folder.file("a.xcconfig", "#include \"b.xcconfig\"\n#include \"c.xcconfig\"\nX = a\n");
+  folder.file("e.xcconfig", "#include \"b.xcconfig\"\n#include \"c.xcconfig\"\n");
+
+  XCConfig a(folder.path() + "a.xcconfig");
+  auto merged = a.flattenedBuildSettings();
+  EXPECT_EQ(setting(merged, "X"), "a");
+  EXPECT_EQ(setting(merged, "DEEP"), "d");
+  EXPECT_EQ(merged, (XCConfig::BuildSettings{{"X", "a"}, {"C", "c"}, {"B", "b"}, {"DEEP", "d"}}));
+  EXPECT_EQ(setting(XCConfig(folder.path() + "e.xcconfig").flattenedBuildSettings(), "X"), "c");
+
+  // Later includes first, each followed by its own tree; no entry keeps includes.
+  auto flat = XCConfig::flattened({a});
+  ASSERT_EQ(flat.size(), 4u);
+  EXPECT_EQ(setting(flat[0].buildSettings, "X"), "a");
+  EXPECT_EQ(setting(flat[1].buildSettings, "X"), "c");
+  EXPECT_EQ(setting(flat[2].buildSettings, "X"), "b");
+  EXPECT_EQ(setting(flat[3].buildSettings, "X"), "d");
+  for (const auto& entry : flat) EXPECT_TRUE(entry.includes.empty());
+}
+
+TEST(XCConfigTest, AnIncludeCycleEndsWithAnErrorButADiamondLoads) {
+  TemporaryFolder folder;
+  folder.file("self.xcconfig", "#include \"self.xcconfig\"\n");
+  folder.file("x.xcconfig", "#include \"y.xcconfig\"\n");
+  folder.file("y.xcconfig", "#include \"sub/../x.xcconfig\"\n");
+  folder.folder("sub");
+  for (const char* name : {"self.xcconfig", "x.xcconfig"}) {
+    SCOPED_TRACE(name);
+    try {
+      XCConfig config(folder.path() + name);
+      ADD_FAILURE() << "loaded";
+    } catch (const tessel::XCConfigIncludeCycleError& error) {
+      EXPECT_GE(error.chain().size(), 2u);
+      EXPECT_NE(error.description().find("includes itself"), std::string::npos);
+    }
+  }
+
+  folder.file("base.xcconfig", "BASE = 1\n");
+  folder.file("left.xcconfig", "#include \"base.xcconfig\"\n");
+  folder.file("right.xcconfig", "#include \"base.xcconfig\"\n");
+  XCConfig diamond(folder.file("top.xcconfig", "#include \"left.xcconfig\"\n#include \"right.xcconfig\"\n"));
+  ASSERT_EQ(diamond.includes.size(), 2u);
+  EXPECT_EQ(diamond.includes[0].config.includes.size(), 1u);
+  EXPECT_EQ(diamond.includes[1].config.includes.size(), 1u);
+}
+
+TEST(XCConfigTest, FailsForAMissingFileAndForTextThatIsNotUtf8) {
+  TemporaryFolder folder;
+  auto missing = folder.path() + "none.xcconfig";
+  try {
+    XCConfig config(missing);
+    ADD_FAILURE() << "loaded";
+  } catch (const tessel::XCConfigError& error) {
+    EXPECT_EQ(error.description(), ".xcconfig file not found at " + missing.string());
+  }
+  EXPECT_THROW(XCConfig(folder.file("bad.xcconfig", "A = \xff\xfe\n")), platform::FileError);
+  // An included file that cannot be read is dropped like a missing one.
+  XCConfig config(folder.file("ok.xcconfig", "#include \"bad.xcconfig\"\nA = 1\n"));
+  EXPECT_TRUE(config.includes.empty());
+}
+
+TEST(XCConfigTest, WritesIncludeLinesThenSettings) {
+  TemporaryFolder folder;
+  folder.file("b.xcconfig", "B = 2\n");
+  XCConfig config(folder.file("a.xcconfig", "#include \"b.xcconfig\"\nZ = 1\nA = \"two words\";\n"));
+  auto out = folder.path() + "out.xcconfig";
+  config.write(out, true);
+  EXPECT_EQ(out.read(), "#include \"b.xcconfig\"\n\n\nZ = 1\nA = \"two words\"\n\n");
+  EXPECT_EQ(XCConfig(out), config);
+
+  XCConfig(std::vector<XCConfig::Include>{}, XCConfig::BuildSettings{}).write(out, false);
+  EXPECT_EQ(out.read(), "\n\n\n");
+}
+
+TEST(XCConfigTest, EqualityComparesIncludePathTextsAndSettingsAsTables) {
+  TemporaryFolder folder;
+  folder.file("b.xcconfig", "B = 2\n");
+  XCConfig plain(folder.file("a.xcconfig", "#include \"b.xcconfig\"\n"));
+  XCConfig dotted(folder.file("c.xcconfig", "#include \"./b.xcconfig\"\n"));
+  EXPECT_NE(plain, dotted);
+  EXPECT_EQ(XCConfig({}, {{"A", "1"}, {"B", "2"}}), XCConfig({}, {{"B", "2"}, {"A", "1"}}));
+  EXPECT_NE(XCConfig({}, {{"A", "1"}}), XCConfig({}, {{"A", "2"}}));
+}
+
+TEST(XCConfigTest, ALongLineIsReadWithoutExhaustingTheStack) {
+  std::string value(2'000'000, 'x');
+  std::string spaced;
+  for (int i = 0; i < 20'000; ++i) spaced += "a ";
+  auto settings = settingsOf("LONG = " + value + "\nSPACED = " + spaced + "\n#include \"" + value + "\n");
+  EXPECT_EQ(setting(settings, "LONG"), value);
+  EXPECT_EQ(setting(settings, "SPACED"), spaced.substr(0, spaced.size() - 1));
+}
+
+}  // namespace
