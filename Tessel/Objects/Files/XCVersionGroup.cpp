@@ -1,0 +1,47 @@
+#include "Tessel/Objects/Files/XCVersionGroup.hpp"
+
+#include "Tessel/Objects/Files/PBXFileReference.hpp"
+#include "Tessel/Objects/Project/References.hpp"
+#include "Tessel/Utils/ObjectDecoder.hpp"
+
+namespace tessel {
+
+XCVersionGroup::XCVersionGroup(const std::shared_ptr<PBXFileReference>& currentVersion,
+                               std::optional<std::string> path, std::optional<std::string> name,
+                               std::optional<PBXSourceTree> sourceTree, std::optional<std::string> versionGroupType)
+    : PBXGroup(std::move(sourceTree), std::move(name), std::move(path)),
+      currentVersionReference(referenceOf(currentVersion)),
+      versionGroupType(std::move(versionGroupType)) {}
+
+void XCVersionGroup::decode(ObjectDecoder& decoder) {
+  currentVersionReference = decoder.decodeReferenceIfPresent("currentVersion");
+  versionGroupType = decoder.decodeStringIfPresent("versionGroupType");
+  PBXGroup::decode(decoder);
+}
+
+std::shared_ptr<PBXFileReference> XCVersionGroup::currentVersion() const {
+  return resolved<PBXFileReference>(currentVersionReference);
+}
+
+void XCVersionGroup::setCurrentVersion(const std::shared_ptr<PBXFileReference>& file) {
+  currentVersionReference = referenceOf(file);
+}
+
+std::pair<CommentedString, PlistValue> XCVersionGroup::plistKeyAndValue(const PBXProj& proj,
+                                                                        const std::string& reference) const {
+  auto [key, entry] = PBXGroup::plistKeyAndValue(proj, reference);
+  setIfPresent(entry, "versionGroupType", versionGroupType);
+  if (currentVersionReference) {
+    entry.set("currentVersion",
+              referenceValue(*currentVersionReference, nameOrPathOf<PBXFileElement>(currentVersionReference)));
+  }
+  return {CommentedString(reference, path ? lastPathPart(*path) : std::nullopt), std::move(entry)};
+}
+
+bool XCVersionGroup::isEqual(const PBXObject& other) const {
+  auto group = dynamic_cast<const XCVersionGroup*>(&other);
+  return group && sameIdentifier(currentVersionReference, group->currentVersionReference) &&
+         versionGroupType == group->versionGroupType && PBXGroup::isEqual(other);
+}
+
+}  // namespace tessel
