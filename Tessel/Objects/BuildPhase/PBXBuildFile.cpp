@@ -1,0 +1,84 @@
+#include "Tessel/Objects/BuildPhase/PBXBuildFile.hpp"
+
+#include "Tessel/Objects/BuildPhase/PBXBuildPhase.hpp"
+#include "Tessel/Objects/Files/PBXFileElement.hpp"
+#include "Tessel/Objects/Packages/XCSwiftPackageProductDependency.hpp"
+#include "Tessel/Objects/Project/References.hpp"
+#include "Tessel/Utils/ObjectDecoder.hpp"
+
+namespace tessel {
+
+PBXBuildFile::PBXBuildFile(const std::shared_ptr<PBXFileElement>& file,
+                           const std::shared_ptr<XCSwiftPackageProductDependency>& product,
+                           std::optional<platform::PlistDictionary> settings, std::optional<std::string> platformFilter,
+                           std::optional<std::vector<std::string>> platformFilters)
+    : fileReference(referenceOf(file)),
+      productReference(referenceOf(product)),
+      settings(std::move(settings)),
+      platformFilter(std::move(platformFilter)),
+      platformFilters(std::move(platformFilters)) {}
+
+void PBXBuildFile::decode(ObjectDecoder& decoder) {
+  fileReference = decoder.decodeReferenceIfPresent("fileRef");
+  productReference = decoder.decodeReferenceIfPresent("productRef");
+  settings = decoder.decodeDictionaryIfPresent("settings");
+  platformFilter = decoder.decodeStringIfPresent("platformFilter");
+  platformFilters = decoder.decodeStringsIfPresent("platformFilters");
+  PBXObject::decode(decoder);
+}
+
+std::shared_ptr<PBXFileElement> PBXBuildFile::file() const { return resolved<PBXFileElement>(fileReference); }
+
+void PBXBuildFile::setFile(const std::shared_ptr<PBXFileElement>& file) { fileReference = referenceOf(file); }
+
+std::shared_ptr<XCSwiftPackageProductDependency> PBXBuildFile::product() const {
+  return resolved<XCSwiftPackageProductDependency>(productReference);
+}
+
+void PBXBuildFile::setProduct(const std::shared_ptr<XCSwiftPackageProductDependency>& product) {
+  productReference = referenceOf(product);
+}
+
+std::optional<std::string> PBXBuildFile::fileName() const {
+  if (auto element = file(); element && element->fileName()) return element->fileName();
+  if (auto dependency = product()) return dependency->productName;
+  return std::nullopt;
+}
+
+bool PBXBuildFile::isEqual(const PBXObject& other) const {
+  auto buildFile = dynamic_cast<const PBXBuildFile*>(&other);
+  return buildFile && sameIdentifier(fileReference, buildFile->fileReference) &&
+         sameIdentifier(productReference, buildFile->productReference) && sameUntyped(settings, buildFile->settings) &&
+         platformFilter == buildFile->platformFilter && sameLinked(buildPhase, buildFile->buildPhase) &&
+         PBXObject::isEqual(other);
+}
+
+std::optional<std::string> buildFileComment(const std::optional<std::string>& fileName, const PBXBuildPhase& phase) {
+  auto phaseName = phase.displayName();
+  if (!phaseName) return std::nullopt;
+  return fileName.value_or("(null)") + " in " + *phaseName;
+}
+
+std::pair<CommentedString, PlistValue> PBXBuildPhaseFile::plistKeyAndValue(const PBXProj&,
+                                                                           const std::string& reference) const {
+  const PBXBuildFile& file = *buildFile;
+  PlistValue entry{{"isa", "PBXBuildFile"}};
+  if (file.fileReference) {
+    entry.set("fileRef", referenceValue(*file.fileReference, nameOrPathOf<PBXFileElement>(file.fileReference)));
+  }
+  if (file.productReference) {
+    auto product = file.product();
+    entry.set("productRef", referenceValue(*file.productReference,
+                                           product ? std::optional(product->productName) : std::nullopt));
+  }
+  if (file.settings) entry.set("settings", plistValue(*file.settings));
+  setIfPresent(entry, "platformFilter", file.platformFilter);
+  setIfPresent(entry, "platformFilters", file.platformFilters);
+  return {CommentedString(reference, buildFileComment(file.fileName(), *buildPhase)), std::move(entry)};
+}
+
+bool PBXBuildPhaseFile::operator==(const PBXBuildPhaseFile& other) const {
+  return buildFile->isEqual(*other.buildFile) && buildPhase->isEqual(*other.buildPhase);
+}
+
+}  // namespace tessel
