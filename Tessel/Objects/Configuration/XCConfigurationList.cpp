@@ -1,0 +1,112 @@
+#include "Tessel/Objects/Configuration/XCConfigurationList.hpp"
+
+#include "Tessel/Objects/Configuration/XCBuildConfiguration.hpp"
+#include "Tessel/Objects/Project/PBXObjects.hpp"
+#include "Tessel/Objects/Project/PBXProject.hpp"
+#include "Tessel/Objects/Project/References.hpp"
+#include "Tessel/Objects/Targets/PBXAggregateTarget.hpp"
+#include "Tessel/Objects/Targets/PBXLegacyTarget.hpp"
+#include "Tessel/Objects/Targets/PBXNativeTarget.hpp"
+#include "Tessel/Utils/ObjectDecoder.hpp"
+
+namespace tessel {
+
+namespace {
+
+// The first object of a table whose list link is this list.
+template <class Owner>
+std::shared_ptr<PBXObject> ownerIn(const TableView<Owner>& table, const PBXObjectReference& list) {
+  for (const auto& owner : table.objects()) {
+    if (owner->buildConfigurationListReference && *owner->buildConfigurationListReference == list) return owner;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+XCConfigurationList::XCConfigurationList(const std::vector<std::shared_ptr<XCBuildConfiguration>>& buildConfigurations,
+                                         std::optional<std::string> defaultConfigurationName,
+                                         bool defaultConfigurationIsVisible)
+    : buildConfigurationReferences(referencesOf(buildConfigurations)),
+      defaultConfigurationIsVisible(defaultConfigurationIsVisible),
+      defaultConfigurationName(std::move(defaultConfigurationName)) {}
+
+void XCConfigurationList::decode(ObjectDecoder& decoder) {
+  buildConfigurationReferences = decoder.decodeReferences("buildConfigurations");
+  defaultConfigurationIsVisible = decoder.decodeIntBoolIfPresent("defaultConfigurationIsVisible").value_or(false);
+  defaultConfigurationName = decoder.decodeStringIfPresent("defaultConfigurationName");
+  PBXObject::decode(decoder);
+}
+
+std::vector<std::shared_ptr<XCBuildConfiguration>> XCConfigurationList::buildConfigurations() const {
+  return resolveAll<XCBuildConfiguration>(buildConfigurationReferences);
+}
+
+void XCConfigurationList::setBuildConfigurations(
+    const std::vector<std::shared_ptr<XCBuildConfiguration>>& configurations) {
+  buildConfigurationReferences = referencesOf(configurations);
+}
+
+std::shared_ptr<XCBuildConfiguration> XCConfigurationList::configuration(std::string_view name) const {
+  for (const auto& configuration : buildConfigurations()) {
+    if (configuration->name == name) return configuration;
+  }
+  return nullptr;
+}
+
+std::vector<std::shared_ptr<XCBuildConfiguration>> XCConfigurationList::addDefaultConfigurations() {
+  auto store = objects();
+  auto debug = PBXObject::create<XCBuildConfiguration>("Debug");
+  auto release = PBXObject::create<XCBuildConfiguration>("Release");
+  store->add(debug);
+  store->add(release);
+  auto configurations = buildConfigurations();
+  configurations.push_back(debug);
+  configurations.push_back(release);
+  setBuildConfigurations(configurations);
+  return {debug, release};
+}
+
+std::shared_ptr<PBXObject> XCConfigurationList::objectWithConfigurationList() const {
+  auto store = objects();
+  const auto& list = *reference();
+  if (auto owner = ownerIn(store->projects(), list)) return owner;
+  if (auto owner = ownerIn(store->nativeTargets(), list)) return owner;
+  if (auto owner = ownerIn(store->aggregateTargets(), list)) return owner;
+  return ownerIn(store->legacyTargets(), list);
+}
+
+std::optional<std::string> XCConfigurationList::plistComment() const {
+  auto owner = objectWithConfigurationList();
+  if (auto project = std::dynamic_pointer_cast<PBXProject>(owner)) {
+    return "Build configuration list for PBXProject \"" + project->name + "\"";
+  }
+  if (auto target = std::dynamic_pointer_cast<PBXTarget>(owner)) {
+    return "Build configuration list for " + std::string(target->isa()) + " \"" + target->name + "\"";
+  }
+  return std::nullopt;
+}
+
+std::pair<CommentedString, PlistValue> XCConfigurationList::plistKeyAndValue(const PBXProj&,
+                                                                             const std::string& reference) const {
+  PlistValue entry{{"isa", std::string(isa())},
+                   {"buildConfigurations",
+                    referencesValue(buildConfigurationReferences,
+                                    [](const PBXObjectReference& listed) -> std::optional<std::string> {
+                                      auto configuration = listed.getObject<XCBuildConfiguration>();
+                                      if (!configuration) return std::nullopt;
+                                      return configuration->name;
+                                    })},
+                   {"defaultConfigurationIsVisible", flagText(defaultConfigurationIsVisible)}};
+  setIfPresent(entry, "defaultConfigurationName", defaultConfigurationName);
+  return {CommentedString(reference, plistComment()), std::move(entry)};
+}
+
+bool XCConfigurationList::isEqual(const PBXObject& other) const {
+  auto list = dynamic_cast<const XCConfigurationList*>(&other);
+  return list && sameIdentifiers(buildConfigurationReferences, list->buildConfigurationReferences) &&
+         defaultConfigurationIsVisible == list->defaultConfigurationIsVisible &&
+         defaultConfigurationName == list->defaultConfigurationName && PBXObject::isEqual(other);
+}
+
+}  // namespace tessel
