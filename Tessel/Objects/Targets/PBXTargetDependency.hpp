@@ -1,16 +1,56 @@
 #pragma once
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "Tessel/Objects/Project/PBXObject.hpp"
+#include "Tessel/Utils/PlistValue.hpp"
 
 namespace tessel {
 
-// A target's dependency on another target.
-class PBXTargetDependency : public PBXObject {
+class PBXTarget;
+class PBXContainerItemProxy;
+class XCSwiftPackageProductDependency;
+
+// That one target must be built before another: the target depended on, the proxy that stands
+// for it, or a package product, optionally only for some platforms.
+class PBXTargetDependency : public PBXObject, public PlistSerializable {
  public:
   ObjectKind kind() const override { return ObjectKind::PBXTargetDependency; }
 
+  std::optional<std::string> name;
+  // "target", "targetProxy", "productRef"; null when absent.
+  ReferencePtr targetReference;
+  ReferencePtr targetProxyReference;
+  ReferencePtr productReference;
+  std::optional<std::string> platformFilter;
+  std::optional<std::vector<std::string>> platformFilters;
+
+  // The linked objects; null when the link is absent or does not resolve to an object of the kind.
+  std::shared_ptr<PBXTarget> target() const;
+  std::shared_ptr<PBXContainerItemProxy> targetProxy() const;
+  std::shared_ptr<XCSwiftPackageProductDependency> product() const;
+  // Each links to the given object, or removes the link when given null.
+  void setTarget(const std::shared_ptr<PBXTarget>& target);
+  void setTargetProxy(const std::shared_ptr<PBXContainerItemProxy>& targetProxy);
+  void setProduct(const std::shared_ptr<XCSwiftPackageProductDependency>& product);
+
+  std::pair<CommentedString, PlistValue> plistKeyAndValue(const PBXProj& proj,
+                                                          const std::string& reference) const override;
+  // `platformFilters` takes no part in the comparison.
+  bool isEqual(const PBXObject& other) const override;
+
  protected:
-  PBXTargetDependency() = default;
+  explicit PBXTargetDependency(std::optional<std::string> name = std::nullopt,
+                               std::optional<std::string> platformFilter = std::nullopt,
+                               std::optional<std::vector<std::string>> platformFilters = std::nullopt,
+                               const std::shared_ptr<PBXTarget>& target = nullptr,
+                               const std::shared_ptr<PBXContainerItemProxy>& targetProxy = nullptr,
+                               const std::shared_ptr<XCSwiftPackageProductDependency>& product = nullptr);
+  void decode(ObjectDecoder& decoder) override;
 };
 
 }  // namespace tessel

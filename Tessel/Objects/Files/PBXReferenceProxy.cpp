@@ -1,0 +1,47 @@
+#include "Tessel/Objects/Files/PBXReferenceProxy.hpp"
+
+#include "Tessel/Objects/Files/PBXContainerItemProxy.hpp"
+#include "Tessel/Objects/Project/References.hpp"
+#include "Tessel/Utils/ObjectDecoder.hpp"
+
+namespace tessel {
+
+PBXReferenceProxy::PBXReferenceProxy(std::optional<std::string> fileType, std::optional<std::string> path,
+                                     std::optional<std::string> name,
+                                     const std::shared_ptr<PBXContainerItemProxy>& remote,
+                                     std::optional<PBXSourceTree> sourceTree)
+    : PBXFileElement(std::move(sourceTree), std::move(path), std::move(name)),
+      fileType(std::move(fileType)),
+      remoteReference(referenceOf(remote)) {}
+
+std::shared_ptr<PBXContainerItemProxy> PBXReferenceProxy::remote() const {
+  return resolved<PBXContainerItemProxy>(remoteReference);
+}
+
+void PBXReferenceProxy::setRemote(const std::shared_ptr<PBXContainerItemProxy>& remote) {
+  remoteReference = referenceOf(remote);
+}
+
+void PBXReferenceProxy::decode(ObjectDecoder& decoder) {
+  remoteReference = decoder.decodeReferenceIfPresent("remoteRef");
+  fileType = decoder.decodeStringIfPresent("fileType");
+  PBXFileElement::decode(decoder);
+}
+
+std::pair<CommentedString, PlistValue> PBXReferenceProxy::plistKeyAndValue(const PBXProj& proj,
+                                                                           const std::string& reference) const {
+  auto entry = PBXFileElement::plistKeyAndValue(proj, reference).second;
+  entry.set("isa", std::string(isa()));
+  setIfPresent(entry, "fileType", fileType);
+  // The comment names the kind, so it does not depend on the proxy resolving.
+  if (remoteReference) entry.set("remoteRef", referenceValue(*remoteReference, "PBXContainerItemProxy"));
+  return {CommentedString(reference, path), std::move(entry)};
+}
+
+bool PBXReferenceProxy::isEqual(const PBXObject& other) const {
+  auto proxy = dynamic_cast<const PBXReferenceProxy*>(&other);
+  return proxy && fileType == proxy->fileType && sameIdentifier(remoteReference, proxy->remoteReference) &&
+         PBXFileElement::isEqual(other);
+}
+
+}  // namespace tessel

@@ -1,0 +1,350 @@
+#include "Tessel/Objects/Project/PBXProject.hpp"
+
+#include <algorithm>
+#include <charconv>
+
+#include "Tessel/Errors/DecodingError.hpp"
+#include "Tessel/Objects/Configuration/XCConfigurationList.hpp"
+#include "Tessel/Objects/Files/PBXFileElement.hpp"
+#include "Tessel/Objects/Files/PBXGroup.hpp"
+#include "Tessel/Objects/Packages/XCRemoteSwiftPackageReference.hpp"
+#include "Tessel/Objects/Project/References.hpp"
+#include "Tessel/Objects/Targets/PBXTarget.hpp"
+#include "Tessel/Project/Xcode.hpp"
+#include "Tessel/Utils/ObjectDecoder.hpp"
+
+namespace tessel {
+
+using platform::PlistDictionary;
+using platform::PropertyList;
+
+namespace {
+
+constexpr std::string_view kTargetAttributes = "TargetAttributes";
+
+// A signed decimal integer (an optional sign and digits, within 64 bits); 0 for anything else.
+std::int64_t signedNumber(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  std::int64_t result = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), result);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return 0;
+  return result;
+}
+
+// A table of tables: the only "TargetAttributes" value that is read as per-target attributes.
+bool isTableOfTables(const PropertyList& value) {
+  auto table = value.dictionary();
+  return table && std::all_of(table->begin(), table->end(), [](const auto& entry) {
+           return entry.second.dictionary() != nullptr;
+         });
+}
+
+PlistDictionary::iterator findKey(PlistDictionary& dictionary, std::string_view key) {
+  return std::find_if(dictionary.begin(), dictionary.end(), [&](const auto& entry) { return entry.first == key; });
+}
+
+bool sameAttributeValue(const PBXProject::AttributeValue& a, const PBXProject::AttributeValue& b) {
+  if (a.index() != b.index()) return false;
+  if (auto list = std::get_if<PropertyList>(&a)) return *list == std::get<PropertyList>(b);
+  return sameIdentifier(std::get<ReferencePtr>(a), std::get<ReferencePtr>(b));
+}
+
+// Compared as tables: the same keys, equal values under each.
+bool sameTargetAttributes(const PBXProject::TargetAttributes& a, const PBXProject::TargetAttributes& b) {
+  if (a.size() != b.size()) return false;
+  return std::all_of(a.begin(), a.end(), [&](const auto& entry) {
+    auto found = std::find_if(b.begin(), b.end(), [&](const auto& other) { return other.first == entry.first; });
+    return found != b.end() && sameAttributeValue(entry.second, found->second);
+  });
+}
+
+// Tables keyed by reference, keys compared by identifier.
+bool samePerTargetAttributes(const std::vector<std::pair<ReferencePtr, PBXProject::TargetAttributes>>& a,
+                             const std::vector<std::pair<ReferencePtr, PBXProject::TargetAttributes>>& b) {
+  if (a.size() != b.size()) return false;
+  return std::all_of(a.begin(), a.end(), [&](const auto& entry) {
+    auto found =
+        std::find_if(b.begin(), b.end(), [&](const auto& other) { return sameIdentifier(other.first, entry.first); });
+    return found != b.end() && sameTargetAttributes(entry.second, found->second);
+  });
+}
+
+bool sameProjectReferences(const std::vector<PBXProject::ProjectReference>& a,
+                           const std::vector<PBXProject::ProjectReference>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const auto& p, const auto& q) {
+      return p.first == q.first && sameIdentifier(p.second, q.second);
+    });
+  });
+}
+
+}  // namespace
+
+PBXProject::PBXProject(std::string name, const std::shared_ptr<XCConfigurationList>& buildConfigurationList,
+                       std::string compatibilityVersion, const std::shared_ptr<PBXGroup>& mainGroup,
+                       std::optional<std::string> developmentRegion, std::int64_t hasScannedForEncodings,
+                       std::vector<std::string> knownRegions, const std::shared_ptr<PBXGroup>& productsGroup,
+                       std::string projectDirPath,
+                       const std::vector<std::map<std::string, std::shared_ptr<PBXFileElement>, std::less<>>>& projects,
+                       std::vector<std::string> projectRoots, const std::vector<std::shared_ptr<PBXTarget>>& targets,
+                       const std::vector<std::shared_ptr<XCRemoteSwiftPackageReference>>& packages,
+                       PlistDictionary attributes,
+                       const std::vector<std::pair<std::shared_ptr<PBXTarget>, TargetAttributes>>& targetAttributes)
+    : name(std::move(name)),
+      buildConfigurationListReference(referenceOf(buildConfigurationList)),
+      compatibilityVersion(std::move(compatibilityVersion)),
+      developmentRegion(std::move(developmentRegion)),
+      hasScannedForEncodings(hasScannedForEncodings),
+      knownRegions(std::move(knownRegions)),
+      mainGroupReference(referenceOf(mainGroup)),
+      productsGroupReference(referenceOf(productsGroup)),
+      projectDirPath(std::move(projectDirPath)),
+      projectRoots(std::move(projectRoots)),
+      targetReferences(referencesOf(targets)),
+      attributes(std::move(attributes)),
+      packageReferences(referencesOf(packages)) {
+  setProjects(projects);
+  setTargetAttributes(targetAttributes);
+}
+
+std::shared_ptr<XCConfigurationList> PBXProject::buildConfigurationList() const {
+  return resolved<XCConfigurationList>(buildConfigurationListReference);
+}
+void PBXProject::setBuildConfigurationList(const std::shared_ptr<XCConfigurationList>& list) {
+  buildConfigurationListReference = referenceOf(list);
+}
+std::shared_ptr<PBXGroup> PBXProject::mainGroup() const { return resolved<PBXGroup>(mainGroupReference); }
+void PBXProject::setMainGroup(const std::shared_ptr<PBXGroup>& group) { mainGroupReference = referenceOf(group); }
+std::shared_ptr<PBXGroup> PBXProject::productsGroup() const { return resolved<PBXGroup>(productsGroupReference); }
+void PBXProject::setProductsGroup(const std::shared_ptr<PBXGroup>& group) {
+  productsGroupReference = referenceOf(group);
+}
+
+std::vector<std::map<std::string, std::shared_ptr<PBXFileElement>, std::less<>>> PBXProject::projects() const {
+  std::vector<std::map<std::string, std::shared_ptr<PBXFileElement>, std::less<>>> result;
+  result.reserve(projectReferences.size());
+  for (const auto& table : projectReferences) {
+    auto& elements = result.emplace_back();
+    for (const auto& [key, reference] : table) {
+      if (auto element = resolved<PBXFileElement>(reference)) elements.emplace(key, std::move(element));
+    }
+  }
+  return result;
+}
+
+void PBXProject::setProjects(
+    const std::vector<std::map<std::string, std::shared_ptr<PBXFileElement>, std::less<>>>& projects) {
+  projectReferences.clear();
+  projectReferences.reserve(projects.size());
+  for (const auto& table : projects) {
+    auto& references = projectReferences.emplace_back();
+    for (const auto& [key, element] : table) {
+      if (element) references.emplace(key, element->reference());
+    }
+  }
+}
+
+std::vector<std::shared_ptr<PBXTarget>> PBXProject::targets() const { return resolveAll<PBXTarget>(targetReferences); }
+void PBXProject::setTargets(const std::vector<std::shared_ptr<PBXTarget>>& targets) {
+  targetReferences = referencesOf(targets);
+}
+std::vector<std::shared_ptr<XCRemoteSwiftPackageReference>> PBXProject::packages() const {
+  return resolveAll<XCRemoteSwiftPackageReference>(packageReferences);
+}
+void PBXProject::setPackages(const std::vector<std::shared_ptr<XCRemoteSwiftPackageReference>>& packages) {
+  packageReferences = referencesOf(packages);
+}
+
+std::vector<std::pair<std::shared_ptr<PBXTarget>, PBXProject::TargetAttributes>> PBXProject::targetAttributes()
+    const {
+  std::vector<std::pair<std::shared_ptr<PBXTarget>, TargetAttributes>> result;
+  for (const auto& [reference, table] : targetAttributeReferences) {
+    if (auto target = resolved<PBXTarget>(reference)) result.emplace_back(std::move(target), table);
+  }
+  return result;
+}
+
+void PBXProject::setTargetAttributes(
+    const std::vector<std::pair<std::shared_ptr<PBXTarget>, TargetAttributes>>& attributes) {
+  clearAllTargetAttributes();
+  for (const auto& [target, table] : attributes) {
+    if (target) setTargetAttributes(table, *target);
+  }
+}
+
+void PBXProject::setTargetAttributes(TargetAttributes table, const PBXTarget& target) {
+  // From now on the per-target table is what "TargetAttributes" holds.
+  if (auto leftover = findKey(attributes, kTargetAttributes); leftover != attributes.end()) attributes.erase(leftover);
+  for (auto& [reference, stored] : targetAttributeReferences) {
+    if (reference == target.reference()) {
+      stored = std::move(table);
+      return;
+    }
+  }
+  targetAttributeReferences.emplace_back(target.reference(), std::move(table));
+}
+
+void PBXProject::removeTargetAttributes(const PBXTarget& target) {
+  std::erase_if(targetAttributeReferences, [&](const auto& entry) { return entry.first == target.reference(); });
+}
+
+void PBXProject::clearAllTargetAttributes() { targetAttributeReferences.clear(); }
+
+std::optional<PBXProject::TargetAttributes> PBXProject::attributesFor(const PBXTarget& target) const {
+  for (const auto& [reference, table] : targetAttributeReferences) {
+    if (reference == target.reference()) return table;
+  }
+  return std::nullopt;
+}
+
+void PBXProject::decode(ObjectDecoder& decoder) {
+  name = decoder.decodeStringIfPresent("name").value_or("");
+  buildConfigurationListReference = decoder.decodeReference("buildConfigurationList");
+  compatibilityVersion = decoder.decodeStringIfPresent("compatibilityVersion");
+  developmentRegion = decoder.decodeStringIfPresent("developmentRegion");
+  hasScannedForEncodings = 0;
+  if (auto scanned = decoder.value("hasScannedForEncodings"); scanned && scanned->integer()) {
+    hasScannedForEncodings = *scanned->integer();
+  } else if (auto text = decoder.decodeStringIfPresent("hasScannedForEncodings")) {
+    hasScannedForEncodings = signedNumber(*text);
+  }
+  knownRegions = decoder.decodeStringsIfPresent("knownRegions").value_or(std::vector<std::string>{});
+  mainGroupReference = decoder.decodeReference("mainGroup");
+  productsGroupReference = decoder.decodeReferenceIfPresent("productRefGroup");
+  projectDirPath = decoder.decodeStringIfPresent("projectDirPath").value_or("");
+
+  projectReferences.clear();
+  if (auto tables = decoder.decodeArrayIfPresent("projectReferences")) {
+    for (const auto& table : *tables) {
+      auto entries = table.dictionary();
+      if (!entries) {
+        throw DecodingError::typeMismatch(decoder.label(), "projectReferences", "an array of dictionaries",
+                                          platform::typeName(table.type()));
+      }
+      auto nested = decoder.nested(*entries);
+      auto& references = projectReferences.emplace_back();
+      for (const auto& entry : *entries) references.emplace(entry.first, nested.decodeReference(entry.first));
+    }
+  }
+
+  if (auto roots = decoder.decodeStringsIfPresent("projectRoots")) {
+    projectRoots = std::move(*roots);
+  } else if (auto root = decoder.decodeStringIfPresent("projectRoot")) {
+    projectRoots = {std::move(*root)};
+  } else {
+    projectRoots.clear();
+  }
+  targetReferences = decoder.decodeReferencesIfPresent("targets").value_or(std::vector<ReferencePtr>{});
+  packageReferences = decoder.decodeReferencesIfPresent("packageReferences").value_or(std::vector<ReferencePtr>{});
+
+  attributes = decoder.decodeDictionaryIfPresent("attributes").value_or(PlistDictionary{});
+  targetAttributeReferences.clear();
+  if (auto perTarget = findKey(attributes, kTargetAttributes);
+      perTarget != attributes.end() && isTableOfTables(perTarget->second)) {
+    for (const auto& [identifier, table] : *perTarget->second.dictionary()) {
+      TargetAttributes values;
+      for (const auto& [key, value] : *table.dictionary()) values.emplace_back(key, value);
+      targetAttributeReferences.emplace_back(decoder.reference(identifier), std::move(values));
+    }
+    attributes.erase(perTarget);
+  }
+  PBXObject::decode(decoder);
+}
+
+PlistValue PBXProject::projectReferencesValue() const {
+  PlistValue::Array entries;
+  for (const auto& table : projectReferences) {
+    auto group = table.find(Xcode::ProjectReference::productGroupKey);
+    auto project = table.find(Xcode::ProjectReference::projectReferenceKey);
+    if (group == table.end() || project == table.end() || !group->second || !project->second) continue;
+    entries.push_back(PlistValue{
+        {"ProductGroup", referenceValue(*group->second, nameOrPathOf<PBXGroup>(group->second))},
+        {"ProjectRef", referenceValue(*project->second, nameOrPathOf<PBXFileElement>(project->second))},
+    });
+  }
+  return PlistValue(std::move(entries));
+}
+
+PlistValue PBXProject::attributesValue() const {
+  PlistDictionary written = attributes;
+  // A "TargetAttributes" value that is not a table of tables stays as read while no per-target
+  // attributes replace it.
+  auto leftover = findKey(written, kTargetAttributes);
+  if (leftover == written.end() || !targetAttributeReferences.empty()) {
+    PlistDictionary perTarget;
+    for (const auto& [reference, table] : targetAttributeReferences) {
+      if (!reference) continue;
+      PlistDictionary values;
+      for (const auto& [key, value] : table) {
+        if (auto linked = std::get_if<ReferencePtr>(&value)) {
+          if (*linked) values.emplace_back(key, (*linked)->value());
+        } else {
+          values.emplace_back(key, std::get<PropertyList>(value));
+        }
+      }
+      perTarget.emplace_back(reference->value(), std::move(values));
+    }
+    if (leftover != written.end()) written.erase(leftover);
+    written.emplace_back(kTargetAttributes, std::move(perTarget));
+  }
+  return plistValue(written);
+}
+
+std::pair<CommentedString, PlistValue> PBXProject::plistKeyAndValue(const PBXProj&,
+                                                                    const std::string& reference) const {
+  PlistValue value{{"isa", std::string(isa())}};
+  if (buildConfigurationListReference) {
+    value.set("buildConfigurationList", referenceValue(*buildConfigurationListReference,
+                                                       "Build configuration list for PBXProject \"" + name + "\""));
+  }
+  setIfPresent(value, "compatibilityVersion", compatibilityVersion);
+  setIfPresent(value, "developmentRegion", developmentRegion);
+  value.set("hasScannedForEncodings", std::to_string(hasScannedForEncodings));
+  if (!knownRegions.empty()) value.set("knownRegions", textsValue(knownRegions));
+  if (mainGroupReference) {
+    value.set("mainGroup", referenceValue(*mainGroupReference, nameOrPathOf<PBXGroup>(mainGroupReference)));
+  }
+  if (productsGroupReference) {
+    value.set("productRefGroup",
+              referenceValue(*productsGroupReference, nameOrPathOf<PBXGroup>(productsGroupReference)));
+  }
+  value.set("projectDirPath", projectDirPath);
+  if (projectRoots.size() < 2) {
+    value.set("projectRoot", projectRoots.empty() ? std::string() : projectRoots.front());
+  } else {
+    value.set("projectRoots", textsValue(projectRoots));
+  }
+  if (!projectReferences.empty()) value.set("projectReferences", projectReferencesValue());
+  value.set("targets", referencesValue(targetReferences, [](const PBXObjectReference& target) {
+              auto object = target.getObject<PBXTarget>();
+              return object ? std::optional(object->name) : std::nullopt;
+            }));
+  if (auto linked = packages(); !linked.empty()) {
+    PlistValue::Array entries;
+    entries.reserve(linked.size());
+    for (const auto& package : linked) {
+      entries.push_back(referenceValue(*package->reference(), package->entryComment()));
+    }
+    value.set("packageReferences", PlistValue(std::move(entries)));
+  }
+  value.set("attributes", attributesValue());
+  return {CommentedString(reference, "Project object"), std::move(value)};
+}
+
+bool PBXProject::isEqual(const PBXObject& other) const {
+  auto project = dynamic_cast<const PBXProject*>(&other);
+  return project && name == project->name &&
+         sameIdentifier(buildConfigurationListReference, project->buildConfigurationListReference) &&
+         compatibilityVersion == project->compatibilityVersion && developmentRegion == project->developmentRegion &&
+         hasScannedForEncodings == project->hasScannedForEncodings && knownRegions == project->knownRegions &&
+         sameIdentifier(mainGroupReference, project->mainGroupReference) &&
+         sameIdentifier(productsGroupReference, project->productsGroupReference) &&
+         projectDirPath == project->projectDirPath &&
+         sameProjectReferences(projectReferences, project->projectReferences) &&
+         projectRoots == project->projectRoots && sameIdentifiers(targetReferences, project->targetReferences) &&
+         PropertyList(attributes) == PropertyList(project->attributes) &&
+         samePerTargetAttributes(targetAttributeReferences, project->targetAttributeReferences) &&
+         sameIdentifiers(packageReferences, project->packageReferences) && PBXObject::isEqual(other);
+}
+
+}  // namespace tessel
