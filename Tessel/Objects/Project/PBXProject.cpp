@@ -201,6 +201,7 @@ void PBXProject::decode(ObjectDecoder& decoder) {
   name = decoder.decodeStringIfPresent("name").value_or("");
   buildConfigurationListReference = decoder.decodeReference("buildConfigurationList");
   compatibilityVersion = decoder.decodeStringIfPresent("compatibilityVersion");
+  preferredProjectObjectVersion = decoder.decodeStringIfPresent("preferredProjectObjectVersion");
   developmentRegion = decoder.decodeStringIfPresent("developmentRegion");
   hasScannedForEncodings = 0;
   if (auto scanned = decoder.value("hasScannedForEncodings"); scanned && scanned->integer()) {
@@ -298,6 +299,7 @@ std::pair<CommentedString, PlistValue> PBXProject::plistKeyAndValue(const PBXPro
                                                        "Build configuration list for PBXProject \"" + name + "\""));
   }
   setIfPresent(value, "compatibilityVersion", compatibilityVersion);
+  setIfPresent(value, "preferredProjectObjectVersion", preferredProjectObjectVersion);
   setIfPresent(value, "developmentRegion", developmentRegion);
   value.set("hasScannedForEncodings", std::to_string(hasScannedForEncodings));
   if (!knownRegions.empty()) value.set("knownRegions", textsValue(knownRegions));
@@ -335,7 +337,9 @@ bool PBXProject::isEqual(const PBXObject& other) const {
   auto project = dynamic_cast<const PBXProject*>(&other);
   return project && name == project->name &&
          sameIdentifier(buildConfigurationListReference, project->buildConfigurationListReference) &&
-         compatibilityVersion == project->compatibilityVersion && developmentRegion == project->developmentRegion &&
+         compatibilityVersion == project->compatibilityVersion &&
+         preferredProjectObjectVersion == project->preferredProjectObjectVersion &&
+         developmentRegion == project->developmentRegion &&
          hasScannedForEncodings == project->hasScannedForEncodings && knownRegions == project->knownRegions &&
          sameIdentifier(mainGroupReference, project->mainGroupReference) &&
          sameIdentifier(productsGroupReference, project->productsGroupReference) &&

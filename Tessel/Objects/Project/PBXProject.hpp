@@ -43,9 +43,10 @@ class PBXProject : public PBXObject, public PlistSerializable {
   // from inside an .xcodeproj.
   std::string name;
   ReferencePtr buildConfigurationListReference;
-  // Absent in the files of recent Xcode versions, which write "preferredProjectObjectVersion"
-  // instead; written only when present.
+  // Recent Xcode versions write "preferredProjectObjectVersion" in place of "compatibilityVersion";
+  // each is written only when present, so that both forms of project are written back as read.
   std::optional<std::string> compatibilityVersion;
+  std::optional<std::string> preferredProjectObjectVersion;
   std::optional<std::string> developmentRegion;
   std::int64_t hasScannedForEncodings = 0;
   std::vector<std::string> knownRegions;

@@ -131,12 +131,12 @@ P0 = { isa = PBXProject; buildConfigurationList = L0; compatibilityVersion = "Xc
 )");
 }
 
-TEST(ProjectTest, TheCompatibilityVersionMayBeAbsent) {
-  // As recent Xcode versions write a project.
+TEST(ProjectTest, RecentXcodeVersionsWriteAPreferredObjectVersionInstead) {
   KindFixture fixture(std::string(kLinked) + R"(
 P0 = { isa = PBXProject; buildConfigurationList = L0; mainGroup = G0; preferredProjectObjectVersion = 77; targets = (T1); };
 )");
   EXPECT_FALSE(fixture.get<PBXProject>("P0")->compatibilityVersion);
+  EXPECT_EQ(fixture.get<PBXProject>("P0")->preferredProjectObjectVersion, "77");
   EXPECT_EQ(fixture.encode("P0"), R"(P0 /* Project object */ = {
 	isa = PBXProject;
 	attributes = {
@@ -146,6 +146,7 @@ P0 = { isa = PBXProject; buildConfigurationList = L0; mainGroup = G0; preferredP
 	buildConfigurationList = L0 /* Build configuration list for PBXProject "" */;
 	hasScannedForEncodings = 0;
 	mainGroup = G0;
+	preferredProjectObjectVersion = 77;
 	projectDirPath = "";
 	projectRoot = "";
 	targets = (
@@ -361,9 +362,10 @@ TEST(ProjectTest, EqualityComparesFieldsNotIdentifiers) {
       "G = {" + base + "attributes = { TargetAttributes = { T1 = { A = 1; }; }; }; projectRoots = (/a, /b); };" +
       "H = {" + base + "attributes = { TargetAttributes = { T1 = { A = 1; }; }; }; projectReferences = ({ ProjectRef = F; }); };" +
       "I = {" + base + "attributes = { TargetAttributes = { T1 = { A = 1; }; }; }; hasScannedForEncodings = 1; };" +
-      "J = {" + base + "attributes = { TargetAttributes = { T1 = { A = 1; }; }; }; packageReferences = (PK1); };");
+      "J = {" + base + "attributes = { TargetAttributes = { T1 = { A = 1; }; }; }; packageReferences = (PK1); };" +
+      "K = {" + base + "attributes = { TargetAttributes = { T1 = { A = 1; }; }; }; preferredProjectObjectVersion = 77; };");
   EXPECT_TRUE(fixture.get("A")->isEqual(*fixture.get("B")));
-  for (const char* other : {"C", "D", "E", "F", "G", "H", "I", "J"}) {
+  for (const char* other : {"C", "D", "E", "F", "G", "H", "I", "J", "K"}) {
     SCOPED_TRACE(other);
     EXPECT_FALSE(fixture.get("A")->isEqual(*fixture.get(other)));
   }
