@@ -68,7 +68,7 @@ bool VersionRequirement::operator==(const VersionRequirement& other) const {
 std::optional<std::string> XCRemoteSwiftPackageReference::name() const {
   if (!repositoryURL) return std::nullopt;
   std::string_view url = *repositoryURL;
-  // The last piece between slashes that is not empty.
+  // The last component between slashes that is not empty.
   while (!url.empty() && url.back() == '/') url.remove_suffix(1);
   if (url.empty()) return std::nullopt;
   auto slash = url.rfind('/');

@@ -72,8 +72,8 @@ class XCRemoteSwiftPackageReference : public PBXContainerItem, public PlistSeria
   std::optional<std::string> repositoryURL;
   std::optional<VersionRequirement> versionRequirement;
 
-  // The package's display name: the URL's last non-empty "/" piece with every ".git" removed;
-  // none without URL or without such a piece.
+  // The package's display name: the last non-empty "/" component of the URL with every ".git"
+  // removed; none without URL or without such a component.
   std::optional<std::string> name() const;
   // How links to this package are commented: XCRemoteSwiftPackageReference "<name>".
   std::string entryComment() const;

@@ -159,7 +159,7 @@ TEST(RemotePackageTest, BrokenRequirementsFailTheRead) {
   EXPECT_THROW(KindFixture("P1 = { isa = XCRemoteSwiftPackageReference; repositoryURL = (a); };"), DecodingError);
 }
 
-TEST(RemotePackageTest, NameIsTheLastPieceOfTheUrlWithoutGit) {
+TEST(RemotePackageTest, NameIsTheLastComponentOfTheUrlWithoutGit) {
   struct Case {
     std::optional<std::string> url;
     std::optional<std::string> name;
