@@ -200,7 +200,7 @@ std::optional<PBXProject::TargetAttributes> PBXProject::attributesFor(const PBXT
 void PBXProject::decode(ObjectDecoder& decoder) {
   name = decoder.decodeStringIfPresent("name").value_or("");
   buildConfigurationListReference = decoder.decodeReference("buildConfigurationList");
-  compatibilityVersion = decoder.decodeStringIfPresent("compatibilityVersion");
+  compatibilityVersion = decoder.decodeString("compatibilityVersion");
   preferredProjectObjectVersion = decoder.decodeStringIfPresent("preferredProjectObjectVersion");
   developmentRegion = decoder.decodeStringIfPresent("developmentRegion");
   hasScannedForEncodings = 0;
@@ -298,7 +298,7 @@ std::pair<CommentedString, PlistValue> PBXProject::plistKeyAndValue(const PBXPro
     value.set("buildConfigurationList", referenceValue(*buildConfigurationListReference,
                                                        "Build configuration list for PBXProject \"" + name + "\""));
   }
-  setIfPresent(value, "compatibilityVersion", compatibilityVersion);
+  value.set("compatibilityVersion", compatibilityVersion);
   setIfPresent(value, "preferredProjectObjectVersion", preferredProjectObjectVersion);
   setIfPresent(value, "developmentRegion", developmentRegion);
   value.set("hasScannedForEncodings", std::to_string(hasScannedForEncodings));

@@ -43,9 +43,8 @@ class PBXProject : public PBXObject, public PlistSerializable {
   // from inside an .xcodeproj.
   std::string name;
   ReferencePtr buildConfigurationListReference;
-  // Recent Xcode versions write "preferredProjectObjectVersion" in place of "compatibilityVersion";
-  // each is written only when present, so that both forms of project are written back as read.
-  std::optional<std::string> compatibilityVersion;
+  std::string compatibilityVersion;
+  // Written by recent Xcode versions; kept and written back when present so a save does not drop it.
   std::optional<std::string> preferredProjectObjectVersion;
   std::optional<std::string> developmentRegion;
   std::int64_t hasScannedForEncodings = 0;

@@ -131,11 +131,10 @@ P0 = { isa = PBXProject; buildConfigurationList = L0; compatibilityVersion = "Xc
 )");
 }
 
-TEST(ProjectTest, RecentXcodeVersionsWriteAPreferredObjectVersionInstead) {
+TEST(ProjectTest, APreferredObjectVersionIsKept) {
   KindFixture fixture(std::string(kLinked) + R"(
-P0 = { isa = PBXProject; buildConfigurationList = L0; mainGroup = G0; preferredProjectObjectVersion = 77; targets = (T1); };
+P0 = { isa = PBXProject; buildConfigurationList = L0; compatibilityVersion = "Xcode 14.0"; mainGroup = G0; preferredProjectObjectVersion = 77; targets = (T1); };
 )");
-  EXPECT_FALSE(fixture.get<PBXProject>("P0")->compatibilityVersion);
   EXPECT_EQ(fixture.get<PBXProject>("P0")->preferredProjectObjectVersion, "77");
   EXPECT_EQ(fixture.encode("P0"), R"(P0 /* Project object */ = {
 	isa = PBXProject;
@@ -144,6 +143,7 @@ P0 = { isa = PBXProject; buildConfigurationList = L0; mainGroup = G0; preferredP
 		};
 	};
 	buildConfigurationList = L0 /* Build configuration list for PBXProject "" */;
+	compatibilityVersion = "Xcode 14.0";
 	hasScannedForEncodings = 0;
 	mainGroup = G0;
 	preferredProjectObjectVersion = 77;
@@ -226,6 +226,7 @@ TEST(ProjectTest, DecodingFailures) {
   };
   const Case cases[] = {
       {"P = { isa = PBXProject; compatibilityVersion = x; mainGroup = G; };", "buildConfigurationList"},
+      {"P = { isa = PBXProject; buildConfigurationList = L; mainGroup = G; };", "compatibilityVersion"},
       {"P = { isa = PBXProject; buildConfigurationList = L; compatibilityVersion = x; };", "mainGroup"},
       {"P = { isa = PBXProject; buildConfigurationList = L; compatibilityVersion = x; mainGroup = G; knownRegions = en; };",
        "knownRegions"},
