@@ -9,6 +9,7 @@
 #include "Platform/PropertyList.hpp"
 #include "Tessel/Objects/Project/PBXObjectReference.hpp"
 #include "Tessel/Objects/Project/PBXObjects.hpp"
+#include "Tessel/Objects/Project/PBXOutputSettings.hpp"
 #include "Tessel/Protocols/Writable.hpp"
 
 namespace tessel {
@@ -25,6 +26,11 @@ class PBXProj : public Writable {
                    std::uint64_t archiveVersion = 1, platform::PlistDictionary classes = {},
                    const std::vector<std::shared_ptr<PBXObject>>& objects = {});
 
+  // Loads a project.pbxproj. Throws the file's read error, the property-list reader's parse error,
+  // DecodingError for a document or entry that breaks the format, and PBXObjectError for kinds the
+  // library does not read and a root project or main group that cannot be found.
+  explicit PBXProj(const platform::FilePath& path);
+
   const std::shared_ptr<PBXObjects>& objects() const { return objects_; }
 
   std::uint64_t archiveVersion = 1;
@@ -39,9 +45,27 @@ class PBXProj : public Writable {
   void add(const std::shared_ptr<PBXObject>& object) { objects_->add(object); }
   void remove(const PBXObject& object) { objects_->remove(*object.reference()); }
 
+  // Throws like getThrowingObject; null when there is no root reference.
+  std::shared_ptr<PBXProject> rootProject() const;
+  std::shared_ptr<PBXGroup> rootGroup() const;
+
+  std::vector<std::shared_ptr<PBXTarget>> targets(std::string_view name) const { return objects_->targets(name); }
+  void forEach(const std::function<void(PBXObject&)>& action) const { objects_->forEach(action); }
+  // Every object gets a fresh temporary identifier.
+  void invalidateUUIDs() { objects_->invalidateReferences(); }
+
+  // Writes the document with the default output settings.
   void write(const platform::FilePath& path, bool override) override;
+  // Encodes the document (new objects get their identifiers), then replaces the file atomically:
+  // a failed encoding or write leaves the file as it was.
+  void write(const platform::FilePath& path, bool override, const PBXOutputSettings& outputSettings);
+
+  // Same classes, versions and store; the root reference is not compared.
+  bool operator==(const PBXProj& other) const;
 
  private:
+  void updateProjectName(const platform::FilePath& path);
+
   std::shared_ptr<PBXObjects> objects_;
 };
 
