@@ -115,9 +115,9 @@ bool sameLinked(const std::weak_ptr<T>& a, const std::weak_ptr<T>& b) {
 // dictionary counts as an empty one.
 inline bool sameUntyped(const platform::PlistDictionary& a, const platform::PlistDictionary& b) {
   if (a.size() != b.size()) return false;
-  for (const auto& [key, value] : a) {
-    auto found = std::find_if(b.begin(), b.end(), [&](const auto& entry) { return entry.first == key; });
-    if (found == b.end() || !(found->second == value)) return false;
+  for (const auto& entry : a) {
+    auto found = std::find_if(b.begin(), b.end(), [&](const auto& other) { return other.first == entry.first; });
+    if (found == b.end() || !(found->second == entry.second)) return false;
   }
   return true;
 }
