@@ -111,6 +111,9 @@ void ReferenceGenerator::generateReferences(PBXProj& proj) {
   proj.forEach([this](PBXObject& object) {
     if (!object.reference()->isTemporary()) references_.insert(object.uuid());
   });
+  gathering_ = true;
+  projectAndTargets(*project, Identifiers{project->name});
+  gathering_ = false;
   projectAndTargets(*project, Identifiers{project->name});
 }
 
@@ -239,7 +242,7 @@ void ReferenceGenerator::dependency(PBXTargetDependency& dependency, const Ident
 
 void ReferenceGenerator::fix(PBXObject& object, Identifiers identifiers) {
   const auto& reference = object.reference();
-  if (!reference->isTemporary()) return;
+  if (gathering_ || !reference->isTemporary()) return;
   if (object.context) identifiers.push_back(*object.context);
   const std::string_view typeName = object.isa();
   for (unsigned counter = 1;; ++counter) {

@@ -50,6 +50,9 @@ class ReferenceGenerator {
 
   PBXOutputSettings outputSettings_;
   std::unordered_set<std::string> references_;
+  // True on the first walk, which only gathers the identifiers the walk meets, so that every one of
+  // them is known as taken before the first new identifier is chosen.
+  bool gathering_ = false;
 };
 
 }  // namespace tessel

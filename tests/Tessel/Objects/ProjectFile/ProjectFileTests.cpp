@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Platform/Parallel.hpp"
+#include "Platform/PropertyListError.hpp"
+#include "Tessel/Errors/DecodingError.hpp"
+#include "Tessel/Errors/PBXObjectError.hpp"
+#include "Tessel/Errors/PBXProjEncoderError.hpp"
+#include "Tessel/Objects/BuildPhase/PBXBuildFile.hpp"
+#include "Tessel/Objects/BuildPhase/PBXBuildPhase.hpp"
+#include "Tessel/Objects/Configuration/XCBuildConfiguration.hpp"
+#include "Tessel/Objects/Configuration/XCConfigurationList.hpp"
+#include "Tessel/Objects/Files/PBXFileReference.hpp"
+#include "Tessel/Objects/Files/PBXGroup.hpp"
+#include "Tessel/Objects/Project/PBXProj.hpp"
+#include "Tessel/Objects/Project/PBXProjEncoder.hpp"
+#include "Tessel/Objects/Project/PBXProject.hpp"
+#include "Tessel/Objects/Targets/PBXNativeTarget.hpp"
+#include "Tessel/Utils/ReferenceGenerator.hpp"
+
+namespace tessel {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+const fs::path kFixture = fs::path(TESSEL_SOURCE_DIR) / "tests/fixtures/Lanternfish.xcodeproj/project.pbxproj";
+
+// A fresh folder for one test.
+fs::path scratch(const std::string& name) {
+  fs::path folder = fs::path(testing::TempDir()) / "project-file" / name;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+// The fixture's text, with `replace` applied, saved as <folder>/<bundle>/project.pbxproj.
+platform::FilePath saved(const fs::path& folder, const std::string& text, const std::string& bundle = "Lanternfish.xcodeproj") {
+  fs::create_directories(folder / bundle);
+  platform::FilePath path((folder / bundle / "project.pbxproj").string());
+  path.write(text);
+  return path;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  auto at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// What loading reports, as "Domain:code[:detail]".
+template <class Call>
+std::string failureOf(Call&& call) {
+  try {
+    call();
+  } catch (const DecodingError& error) {
+    return error.domain() + ":" + error.key();
+  } catch (const PBXObjectError& error) {
+    return error.domain() + ":" + std::to_string(error.code()) + ":" + error.reference() + error.element();
+  } catch (const platform::Error& error) {
+    return error.domain() + ":" + std::to_string(error.code());
+  }
+  return "no error";
+}
+
+TEST(ProjectFileTest, ReadsAndWritesTheFixtureUnchanged) {
+  PBXProj proj{platform::FilePath(kFixture.string())};
+  EXPECT_EQ(proj.rootProject()->name, "Lanternfish");
+  EXPECT_EQ(proj.objectVersion, 55u);
+  EXPECT_EQ(PBXProjEncoder().encode(proj), readFile(kFixture));
+  // Any number of threads gives the same text.
+  platform::setMaxThreads(1);
+  EXPECT_EQ(PBXProjEncoder().encode(proj), readFile(kFixture));
+  platform::setMaxThreads(0);
+}
+
+TEST(ProjectFileTest, LoadingRules) {
+  const std::string text = readFile(kFixture);
+  const fs::path folder = scratch("loading");
+  // Versions default to 1 and 0, also for a version that is no number.
+  {
+    std::string noVersions = replaced(replaced(text, "\tarchiveVersion = 1;\n", ""), "objectVersion = 55;", "objectVersion = abc;");
+    PBXProj proj{saved(folder / "a", noVersions)};
+    EXPECT_EQ(proj.archiveVersion, 1u);
+    EXPECT_EQ(proj.objectVersion, 0u);
+  }
+  // The project is named after its bundle folder, up to the first dot.
+  EXPECT_EQ(PBXProj(saved(folder / "b", text, "My.App.xcodeproj")).rootProject()->name, "My");
+  // Outside a bundle the name stays as read (none here).
+  {
+    fs::create_directories(folder / "c");
+    platform::FilePath loose((folder / "c" / "project.pbxproj").string());
+    loose.write(text);
+    EXPECT_EQ(PBXProj(loose).rootProject()->name, "");
+  }
+  const std::pair<std::string, std::string> failures[] = {
+      {replaced(text, "\trootObject = 0A0000000000000000000005 /* Project object */;\n", ""),
+       "Tessel.DecodingError:rootObject"},
+      {text.substr(0, text.find("\tobjects = {")) + "\trootObject = 0A0000000000000000000005;\n}\n",
+       "Tessel.PBXObjectError:1:0A0000000000000000000005"},
+      {replaced(text, "0A0000000000000000000004 /* Sources */ = {\n", "0A0000000000000000000004 = text;\n\t\t0A000000000000000000000F = {\n"),
+       "Tessel.PBXObjectError:1:0A0000000000000000000005"},
+      {replaced(text, "isa = PBXSourcesBuildPhase;", "isa = PBXFileSystemSynchronizedRootGroup;"),
+       "Tessel.PBXObjectError:0:PBXFileSystemSynchronizedRootGroup"},
+      {"( a, b )", "Tessel.DecodingError:root"},
+      {"{ rootObject = ", "Platform.PropertyListError:" +
+                              std::to_string(static_cast<int>(platform::PropertyListError::Case::unexpectedEnd))},
+  };
+  int index = 0;
+  for (const auto& [broken, expected] : failures) {
+    SCOPED_TRACE(expected);
+    auto path = saved(folder / ("f" + std::to_string(index++)), broken);
+    EXPECT_EQ(failureOf([&] { PBXProj{path}; }), expected);
+  }
+  EXPECT_EQ(failureOf([&] { PBXProj{platform::FilePath((folder / "missing" / "project.pbxproj").string())}; }),
+            "Platform.FileError:0");
+}
+
+TEST(ProjectFileTest, WritingRules) {
+  const fs::path folder = scratch("writing");
+  auto path = saved(folder, readFile(kFixture));
+  PBXProj proj{path};
+  // A read classes table is written empty.
+  proj.classes = {{"Anything", platform::PlistDictionary{}}};
+  proj.write(path, false);
+  EXPECT_EQ(readFile(path.string()), readFile(kFixture));
+  proj.write(path, true);
+  EXPECT_EQ(readFile(path.string()), readFile(kFixture));
+
+  // Without a root object nothing is written, and the file stays as it was.
+  path.write("before");
+  proj.rootObjectReference = nullptr;
+  EXPECT_EQ(failureOf([&] { proj.write(path, true); }), "Tessel.PBXProjEncoderError:0");
+  EXPECT_EQ(readFile(path.string()), "before");
+}
+
+TEST(ProjectFileTest, ARootThatNamesNoProjectCannotBeWritten) {
+  PBXProj proj(nullptr, 46);
+  proj.rootObjectReference = PBXObjectReference::makePermanent("0A0000000000000000000005", proj.objects());
+  EXPECT_EQ(failureOf([&] { PBXProjEncoder().encode(proj); }), "Tessel.PBXObjectError:1:0A0000000000000000000005");
+}
+
+TEST(ProjectFileTest, EntryLayout) {
+  struct Case {
+    PlistValue value;
+    bool multiline;
+    std::string text;
+  };
+  const Case cases[] = {
+      {PlistValue{{"name", "b"}, {"isa", "PBXGroup"}, {"Zeta", "1"}, {"alpha", "2"}}, true,
+       "\t\tK = {\n\t\t\tisa = PBXGroup;\n\t\t\tZeta = 1;\n\t\t\talpha = 2;\n\t\t\tname = b;\n\t\t};\n"},
+      {PlistValue{{"isa", "PBXBuildFile"}, {"settings", PlistValue{{"ATTRIBUTES", PlistValue::Array{"Weak"}}}}}, false,
+       "\t\tK = {isa = PBXBuildFile; settings = {ATTRIBUTES = (Weak, ); }; };\n"},
+      // An "isa" with a comment is an ordinary key.
+      {PlistValue{{CommentedString("isa", "c"), "x"}, {"a", "y"}}, true, "\t\tK = {\n\t\t\ta = y;\n\t\t\tisa /* c */ = x;\n\t\t};\n"},
+      {PlistValue{{"list", PlistValue::Array{CommentedString("X", "a*/b"), PlistValue{{"k", "v"}}}}}, true,
+       "\t\tK = {\n\t\t\tlist = (\n\t\t\t\tX /* a* /b */,\n\t\t\t\t{\n\t\t\t\t\tk = v;\n\t\t\t\t},\n\t\t\t);\n\t\t};\n"},
+      {PlistValue(PlistValue::Array{}), true, "\t\tK = (\n\t\t);\n"},
+  };
+  for (const auto& [value, multiline, text] : cases) {
+    SCOPED_TRACE(text);
+    std::string out;
+    renderEntry(out, "K", value, multiline, 2);
+    EXPECT_EQ(out, text);
+  }
+}
+
+// Adds a file reference named `name` to the Sources group and to the target's sources phase.
+std::pair<std::shared_ptr<PBXFileReference>, std::shared_ptr<PBXBuildFile>> addSource(PBXProj& proj, const std::string& name) {
+  auto sources = proj.objects()->groups().find("0A0000000000000000000002");
+  auto file = PBXObject::create<PBXFileReference>(PBXSourceTree::group(), name);
+  proj.add(file);
+  sources->childrenReferences.push_back(file->reference());
+  file->parent = sources;
+  auto phase = proj.objects()->sourcesBuildPhases().find("0A0000000000000000000004");
+  return {file, phase->add(file)};
+}
+
+TEST(ReferenceGeneratorTest, TheWorkedExample) {
+  PBXProj proj{platform::FilePath(kFixture.string())};
+  auto [file, buildFile] = addSource(proj, "main.m");
+  auto [second, secondBuildFile] = addSource(proj, "main.m");
+  PBXProjEncoder().encode(proj);
+  EXPECT_EQ(file->uuid(), "FC017E37B448A16198C47B71");
+  EXPECT_EQ(second->uuid(), "AAC95F6549C644995FCB546A");  // the counter-2 candidate
+  EXPECT_EQ(buildFile->uuid(), "4B03BB7EFA26EB7FAC8BCB38");
+  EXPECT_FALSE(file->reference()->isTemporary());
+
+  ReferenceGenerator readable(PBXOutputSettings{.projReferenceFormat = PBXReferenceFormat::withPrefixAndSuffix});
+  const std::vector<std::string> path = {"Lanternfish", "Sources", "main.m"};
+  EXPECT_EQ(readable.candidate("PBXFileReference", path, 1), "FR_9B19F5ADA8C7A9449FA9F8EEAE5C8A40");
+  EXPECT_EQ(readable.candidate("PBXFileReference", path, 2), "FR_9B19F5ADA8C7A9449FA9F8EEAE5C8A40_2");
+}
+
+TEST(ReferenceGeneratorTest, Acronyms) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"PBXProject", "P"},          {"XCRemoteSwiftPackageReference", "RSPR"}, {"XCSwiftPackageProductDependency", "SPPD"},
+      {"PBXNativeTarget", "NT"},    {"PBXVariantGroup", "VG"},                 {"XCVersionGroup", "VG"},
+      {"PBXContainerItemProxy", "CIP"}, {"XCConfigurationList", "CL"},         {"PBXShellScriptBuildPhase", "SSBP"},
+  };
+  for (const auto& [type, acronym] : cases) EXPECT_EQ(ReferenceGenerator::acronym(type), acronym) << type;
+}
+
+TEST(ReferenceGeneratorTest, IdentifiersAlreadyTakenAreSkipped) {
+  // The counter-1 identifier of the new file is already used by an object of the file, and the
+  // counter-2 one by a reference that names nothing: the new file gets counter 3.
+  std::string text = readFile(kFixture);
+  text = replaced(text, "0A0000000000000000000002 /* Sources */,\n",
+                  "0A0000000000000000000002 /* Sources */,\n\t\t\t\tAAC95F6549C644995FCB546A,\n");
+  text = replaced(text, "/* Begin PBXGroup section */\n", "/* Begin PBXFileReference section */\n\t\tFC017E37B448A16198C47B71 = {isa = PBXFileReference; path = a; sourceTree = \"<group>\"; };\n/* End PBXFileReference section */\n\n/* Begin PBXGroup section */\n");
+  const fs::path folder = scratch("taken");
+  PBXProj proj{saved(folder, text)};
+  auto [file, buildFile] = addSource(proj, "main.m");
+  PBXProjEncoder().encode(proj);
+  ReferenceGenerator generator;
+  EXPECT_EQ(file->uuid(), generator.candidate("PBXFileReference", {"Lanternfish", "Sources", "main.m"}, 3));
+}
+
+TEST(ReferenceGeneratorTest, EditsWriteAndReadBackEqual) {
+  const fs::path folder = scratch("cycle");
+  auto path = saved(folder, readFile(kFixture));
+  PBXProj proj{path};
+  auto group = PBXObject::create<PBXGroup>(PBXSourceTree::group(), "Resources");
+  proj.add(group);
+  proj.rootGroup()->childrenReferences.push_back(group->reference());
+  group->parent = proj.rootGroup();
+  auto [file, buildFile] = addSource(proj, "App.swift");
+  auto configuration = PBXObject::create<XCBuildConfiguration>("Release");
+  configuration->context = "extra";
+  proj.add(configuration);
+  proj.objects()->configurationLists().find("0A0000000000000000000006")->buildConfigurationReferences.push_back(
+      configuration->reference());
+  proj.write(path, false);
+
+  ReferenceGenerator generator;
+  EXPECT_EQ(group->uuid(), generator.candidate("PBXGroup", {"Lanternfish", "Resources"}, 1));
+  EXPECT_EQ(file->uuid(), generator.candidate("PBXFileReference", {"Lanternfish", "Sources", "App.swift"}, 1));
+  EXPECT_EQ(buildFile->uuid(),
+            generator.candidate("PBXBuildFile", {"Lanternfish", "Lanternfish", "Sources", file->uuid()}, 1));
+  EXPECT_EQ(configuration->uuid(),
+            generator.candidate("XCBuildConfiguration", {"Lanternfish", "Lanternfish", "Release", "extra"}, 1));
+
+  // A build file read from a file has no link to its phase, while one added through a phase has
+  // one, and equality compares that link; apart from it the two documents are equal.
+  PBXProj reread{path};
+  EXPECT_FALSE(reread == proj);
+  buildFile->buildPhase.reset();
+  EXPECT_TRUE(reread == proj);
+  const std::string written = readFile(path.string());
+  reread.write(path, false);
+  EXPECT_EQ(readFile(path.string()), written);
+}
+
+}  // namespace
+}  // namespace tessel
