@@ -12,9 +12,11 @@
 
 #include "Platform/OldStylePropertyListReader.hpp"
 #include "Tessel/Errors/DecodingError.hpp"
+#include "Tessel/Objects/BuildPhase/PBXBuildFile.hpp"
 #include "Tessel/Objects/Project/PBXObjectParser.hpp"
 #include "Tessel/Objects/Project/PBXObjects.hpp"
 #include "Tessel/Objects/Project/PBXProj.hpp"
+#include "Tessel/Objects/Project/PBXProjEncoder.hpp"
 #include "Tessel/Utils/PlistValue.hpp"
 #include "Tessel/Utils/ProjectDecodingContext.hpp"
 
@@ -102,6 +104,35 @@ inline void expectEntries(const Objects& objects, const std::vector<ExpectedEntr
     auto [key, value] = serializable->plistKeyAndValue(objects.proj, expected.identifier);
     EXPECT_EQ(key, expected.key);
     EXPECT_EQ(value, expected.value);
+  }
+}
+
+// Entries written exactly as Xcode writes them (two tabs of indent, on one line or several) come
+// back byte for byte: they are read together, and each is rendered again from its object (a build
+// file from its pair with the phase that lists it). The context entries are read but not checked.
+inline void expectRoundTrip(const std::vector<std::string>& entries, const std::vector<std::string>& context = {}) {
+  std::string text = "{\n";
+  for (const auto& entry : entries) text += entry;
+  for (const auto& entry : context) text += entry;
+  Objects objects(text + "}\n");
+  auto pairs = objects.store->buildPhaseFile();
+  for (const auto& entry : entries) {
+    auto start = entry.find_first_not_of('\t');
+    auto identifier = entry.substr(start, entry.find(' ', start) - start);
+    SCOPED_TRACE(identifier);
+    std::pair<CommentedString, PlistValue> keyAndValue;
+    if (auto pair = pairs.find(identifier); pair != pairs.end()) {
+      keyAndValue = pair->second.plistKeyAndValue(objects.proj, identifier);
+    } else {
+      auto object = objects.store->get(identifier);
+      auto serializable = dynamic_cast<const PlistSerializable*>(object.get());
+      ASSERT_TRUE(serializable);
+      keyAndValue = serializable->plistKeyAndValue(objects.proj, identifier);
+    }
+    bool oneLine = entry.find('\n') + 1 == entry.size();
+    std::string rendered;
+    renderEntry(rendered, keyAndValue.first, keyAndValue.second, !oneLine, 2);
+    EXPECT_EQ(rendered, entry);
   }
 }
 

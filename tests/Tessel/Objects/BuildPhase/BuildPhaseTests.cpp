@@ -150,6 +150,81 @@ TEST(BuildPhaseCodingTest, PhasesAndRulesAreWrittenBackWithTheirKeysAndComments)
   EXPECT_TRUE(objects.get<PBXFrameworksBuildPhase>("FW")->runOnlyForDeploymentPostprocessing);
 }
 
+TEST(BuildPhaseCodingTest, XcodeLayoutRoundTrips) {
+  expectRoundTrip({
+      "\t\tBF1 /* App.swift in Sources */ = {isa = PBXBuildFile; fileRef = F1 /* App.swift */; };\n",
+      "\t\tBF2 /* Lib.framework in Embed Frameworks */ = {isa = PBXBuildFile; fileRef = F2 /* Lib.framework */; settings = {ATTRIBUTES = (CodeSignOnCopy, RemoveHeadersOnCopy, ); }; };\n",
+      "\t\tBF3 /* P in Frameworks */ = {isa = PBXBuildFile; platformFilter = ios; productRef = PD1 /* P */; };\n",
+      "\t\tF1 /* App.swift */ = {isa = PBXFileReference; lastKnownFileType = sourcecode.swift; path = App.swift; sourceTree = \"<group>\"; };\n",
+      "\t\tF2 /* Lib.framework */ = {isa = PBXFileReference; lastKnownFileType = wrapper.framework; path = Lib.framework; sourceTree = \"<group>\"; };\n",
+      "\t\tPD1 /* P */ = {\n"
+      "\t\t\tisa = XCSwiftPackageProductDependency;\n"
+      "\t\t\tproductName = P;\n"
+      "\t\t};\n",
+      "\t\tSRC /* Sources */ = {\n"
+      "\t\t\tisa = PBXSourcesBuildPhase;\n"
+      "\t\t\tbuildActionMask = 2147483647;\n"
+      "\t\t\tfiles = (\n"
+      "\t\t\t\tBF1 /* App.swift in Sources */,\n"
+      "\t\t\t);\n"
+      "\t\t\trunOnlyForDeploymentPostprocessing = 0;\n"
+      "\t\t};\n",
+      "\t\tFW /* Frameworks */ = {\n"
+      "\t\t\tisa = PBXFrameworksBuildPhase;\n"
+      "\t\t\tbuildActionMask = 2147483647;\n"
+      "\t\t\tfiles = (\n"
+      "\t\t\t\tBF3 /* P in Frameworks */,\n"
+      "\t\t\t);\n"
+      "\t\t\trunOnlyForDeploymentPostprocessing = 0;\n"
+      "\t\t};\n",
+      "\t\tCP /* Embed Frameworks */ = {\n"
+      "\t\t\tisa = PBXCopyFilesBuildPhase;\n"
+      "\t\t\tbuildActionMask = 2147483647;\n"
+      "\t\t\tdstPath = \"\";\n"
+      "\t\t\tdstSubfolderSpec = 10;\n"
+      "\t\t\tfiles = (\n"
+      "\t\t\t\tBF2 /* Lib.framework in Embed Frameworks */,\n"
+      "\t\t\t);\n"
+      "\t\t\tname = \"Embed Frameworks\";\n"
+      "\t\t\trunOnlyForDeploymentPostprocessing = 0;\n"
+      "\t\t};\n",
+      "\t\tSH /* Run Script */ = {\n"
+      "\t\t\tisa = PBXShellScriptBuildPhase;\n"
+      "\t\t\talwaysOutOfDate = 1;\n"
+      "\t\t\tbuildActionMask = 2147483647;\n"
+      "\t\t\tfiles = (\n"
+      "\t\t\t);\n"
+      "\t\t\tinputFileListPaths = (\n"
+      "\t\t\t);\n"
+      "\t\t\tinputPaths = (\n"
+      "\t\t\t\t\"$(SRCROOT)/in.txt\",\n"
+      "\t\t\t);\n"
+      "\t\t\tname = \"Run Script\";\n"
+      "\t\t\toutputFileListPaths = (\n"
+      "\t\t\t);\n"
+      "\t\t\toutputPaths = (\n"
+      "\t\t\t);\n"
+      "\t\t\trunOnlyForDeploymentPostprocessing = 0;\n"
+      "\t\t\tshellPath = /bin/sh;\n"
+      "\t\t\tshellScript = \"if [ -x \\\"$TOOL\\\" ]; then\\n\\t\\\"$TOOL\\\" lint\\nfi\\n\";\n"
+      "\t\t\tshowEnvVarsInLog = 0;\n"
+      "\t\t};\n",
+      "\t\tRULE /* PBXBuildRule */ = {\n"
+      "\t\t\tisa = PBXBuildRule;\n"
+      "\t\t\tcompilerSpec = com.apple.compilers.proxy.script;\n"
+      "\t\t\tfilePatterns = \"*.txt\";\n"
+      "\t\t\tfileType = pattern.proxy;\n"
+      "\t\t\tinputFiles = (\n"
+      "\t\t\t);\n"
+      "\t\t\tisEditable = 1;\n"
+      "\t\t\toutputFiles = (\n"
+      "\t\t\t\t\"$(DERIVED_FILE_DIR)/$(INPUT_FILE_BASE).h\",\n"
+      "\t\t\t);\n"
+      "\t\t\tscript = \"cp \\\"$SCRIPT_INPUT_FILE\\\" \\\"$SCRIPT_OUTPUT_FILE_0\\\"\\n\";\n"
+      "\t\t};\n",
+  });
+}
+
 TEST(BuildPhaseCodingTest, BuildFilesAreWrittenWithTheirPhase) {
   Objects objects(kPhases);
   const ExpectedEntry entries[] = {

@@ -109,6 +109,54 @@ TEST(ConfigurationCodingTest, EntriesAreWrittenBackWithTheirKeysAndComments) {
   EXPECT_EQ(objects.get<XCBuildConfiguration>("CQ")->baseConfiguration(), nullptr);
 }
 
+TEST(ConfigurationCodingTest, XcodeLayoutRoundTrips) {
+  // The owners, read so that the lists get their comments.
+  const std::vector<std::string> owners = {
+      "PROJ = {isa = PBXProject; buildConfigurationList = LP; compatibilityVersion = \"Xcode 14.0\"; mainGroup = MAIN; name = Demo; };\n",
+      "T1 = {isa = PBXNativeTarget; buildConfigurationList = LT; name = App; };\n",
+  };
+  expectRoundTrip({
+      "\t\tLP /* Build configuration list for PBXProject \"Demo\" */ = {\n"
+      "\t\t\tisa = XCConfigurationList;\n"
+      "\t\t\tbuildConfigurations = (\n"
+      "\t\t\t\tCD /* Debug */,\n"
+      "\t\t\t);\n"
+      "\t\t\tdefaultConfigurationIsVisible = 0;\n"
+      "\t\t\tdefaultConfigurationName = Release;\n"
+      "\t\t};\n",
+      "\t\tLT /* Build configuration list for PBXNativeTarget \"App\" */ = {\n"
+      "\t\t\tisa = XCConfigurationList;\n"
+      "\t\t\tbuildConfigurations = (\n"
+      "\t\t\t\tCR /* Release */,\n"
+      "\t\t\t);\n"
+      "\t\t\tdefaultConfigurationIsVisible = 0;\n"
+      "\t\t};\n",
+      "\t\tCD /* Debug */ = {\n"
+      "\t\t\tisa = XCBuildConfiguration;\n"
+      "\t\t\tbaseConfigurationReference = X1 /* Base.xcconfig */;\n"
+      "\t\t\tbuildSettings = {\n"
+      "\t\t\t\tCODE_SIGN_STYLE = Automatic;\n"
+      "\t\t\t\tGCC_PREPROCESSOR_DEFINITIONS = (\n"
+      "\t\t\t\t\t\"DEBUG=1\",\n"
+      "\t\t\t\t\t\"$(inherited)\",\n"
+      "\t\t\t\t);\n"
+      "\t\t\t\tINFOPLIST_FILE = App/Info.plist;\n"
+      "\t\t\t\t\"LD_RUNPATH_SEARCH_PATHS[sdk=macosx*]\" = \"$(inherited) @executable_path/../Frameworks\";\n"
+      "\t\t\t\tSWIFT_VERSION = 5.0;\n"
+      "\t\t\t};\n"
+      "\t\t\tname = Debug;\n"
+      "\t\t};\n",
+      "\t\tCR /* Release */ = {\n"
+      "\t\t\tisa = XCBuildConfiguration;\n"
+      "\t\t\tbuildSettings = {\n"
+      "\t\t\t};\n"
+      "\t\t\tname = Release;\n"
+      "\t\t};\n",
+      "\t\tX1 /* Base.xcconfig */ = {isa = PBXFileReference; lastKnownFileType = text.xcconfig; path = Base.xcconfig; sourceTree = \"<group>\"; };\n",
+      },
+      owners);
+}
+
 TEST(ConfigurationCodingTest, SettingsOfAnyKindAreWrittenAsTexts) {
   Objects objects(kConfigurations);
   PlistDictionary settings = {

@@ -170,6 +170,52 @@ TEST(FileElementCodingTest, EntriesAreWrittenBackWithTheirKeysAndComments) {
       });
 }
 
+TEST(FileElementCodingTest, XcodeLayoutRoundTrips) {
+  expectRoundTrip({
+      "\t\tF1 /* App.swift */ = {isa = PBXFileReference; lastKnownFileType = sourcecode.swift; path = App.swift; sourceTree = \"<group>\"; };\n",
+      "\t\tF2 /* Info.plist */ = {isa = PBXFileReference; fileEncoding = 4; includeInIndex = 0; lastKnownFileType = text.plist.xml; name = Info.plist; path = App/Info.plist; sourceTree = SOURCE_ROOT; };\n",
+      "\t\tF3 /* App.app */ = {isa = PBXFileReference; explicitFileType = wrapper.application; includeInIndex = 0; path = App.app; sourceTree = BUILT_PRODUCTS_DIR; };\n",
+      "\t\tG1 /* Sources */ = {\n"
+      "\t\t\tisa = PBXGroup;\n"
+      "\t\t\tchildren = (\n"
+      "\t\t\t\tF1 /* App.swift */,\n"
+      "\t\t\t\tV1 /* Main.storyboard */,\n"
+      "\t\t\t\tVG1 /* Model.xcdatamodeld */,\n"
+      "\t\t\t\tMISSING,\n"
+      "\t\t\t);\n"
+      "\t\t\tpath = Sources;\n"
+      "\t\t\tsourceTree = \"<group>\";\n"
+      "\t\t};\n",
+      "\t\tV1 /* Main.storyboard */ = {\n"
+      "\t\t\tisa = PBXVariantGroup;\n"
+      "\t\t\tchildren = (\n"
+      "\t\t\t\tB1 /* Base */,\n"
+      "\t\t\t);\n"
+      "\t\t\tname = Main.storyboard;\n"
+      "\t\t\tsourceTree = \"<group>\";\n"
+      "\t\t};\n",
+      "\t\tB1 /* Base */ = {isa = PBXFileReference; lastKnownFileType = file.storyboard; name = Base; path = Base.lproj/Main.storyboard; sourceTree = \"<group>\"; };\n",
+      "\t\tVG1 /* Model.xcdatamodeld */ = {\n"
+      "\t\t\tisa = XCVersionGroup;\n"
+      "\t\t\tchildren = (\n"
+      "\t\t\t\tM1 /* Model.xcdatamodel */,\n"
+      "\t\t\t);\n"
+      "\t\t\tcurrentVersion = M1 /* Model.xcdatamodel */;\n"
+      "\t\t\tpath = Model.xcdatamodeld;\n"
+      "\t\t\tsourceTree = \"<group>\";\n"
+      "\t\t\tversionGroupType = wrapper.xcdatamodel;\n"
+      "\t\t};\n",
+      "\t\tM1 /* Model.xcdatamodel */ = {isa = PBXFileReference; lastKnownFileType = wrapper.xcdatamodel; path = Model.xcdatamodel; sourceTree = \"<group>\"; };\n",
+      "\t\tP1 /* PBXContainerItemProxy */ = {\n"
+      "\t\t\tisa = PBXContainerItemProxy;\n"
+      "\t\t\tcontainerPortal = PROJECT /* Project object */;\n"
+      "\t\t\tproxyType = 1;\n"
+      "\t\t\tremoteGlobalIDString = T1;\n"
+      "\t\t\tremoteInfo = AppClip;\n"
+      "\t\t};\n",
+  });
+}
+
 TEST(FileElementCodingTest, ReadValues) {
   Objects objects(kFileObjects);
   auto f2 = objects.get<PBXFileReference>("F2");
