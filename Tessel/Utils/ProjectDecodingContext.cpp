@@ -8,11 +8,13 @@ namespace tessel {
 
 ReferencePtr PBXObjectReferenceRepository::getOrCreate(std::string_view identifier,
                                                        const std::shared_ptr<PBXObjects>& objects) {
-  Shard& shard = shards_[std::hash<std::string_view>{}(identifier) % kShards];
+  const std::size_t hash = Hash{}(identifier);
+  Shard& shard = shards_[hash % kShards];
   std::lock_guard guard(shard.lock);
-  auto [it, inserted] = shard.references.try_emplace(std::string(identifier));
-  if (inserted) it->second = PBXObjectReference::makePermanent(it->first, objects);
-  return it->second;
+  if (auto found = shard.references.find(identifier); found != shard.references.end()) return found->second;
+  auto reference = PBXObjectReference::makePermanent(std::string(identifier), objects);
+  shard.references.emplace(identifier, reference);
+  return reference;
 }
 
 std::size_t PBXObjectReferenceRepository::size() const {

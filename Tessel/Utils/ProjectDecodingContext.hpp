@@ -24,9 +24,14 @@ class PBXObjectReferenceRepository {
 
  private:
   // Split by identifier hash so that threads naming different objects seldom wait on each other.
+  // Looks identifiers up without making a string of them first.
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
   struct Shard {
     mutable std::mutex lock;
-    std::unordered_map<std::string, ReferencePtr> references;
+    std::unordered_map<std::string, ReferencePtr, Hash, std::equal_to<>> references;
   };
   static constexpr std::size_t kShards = 16;
   std::array<Shard, kShards> shards_;

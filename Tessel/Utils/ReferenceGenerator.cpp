@@ -108,9 +108,17 @@ void ReferenceGenerator::generateReferences(PBXProj& proj) {
   if (!proj.rootObjectReference) return;
   auto project = proj.rootObjectReference->getThrowingObject<PBXProject>();
   references_.clear();
-  proj.forEach([this](PBXObject& object) {
-    if (!object.reference()->isTemporary()) references_.insert(object.uuid());
+  generated_.clear();
+  bool anyTemporary = false;
+  proj.forEach([&](PBXObject& object) {
+    if (object.reference()->isTemporary()) {
+      anyTemporary = true;
+    } else {
+      references_.insert(object.uuid());
+    }
   });
+  // Nothing new in the store: there is nothing to name.
+  if (!anyTemporary) return;
   gathering_ = true;
   projectAndTargets(*project, Identifiers{project->name});
   gathering_ = false;
@@ -246,9 +254,11 @@ void ReferenceGenerator::fix(PBXObject& object, Identifiers identifiers) {
   if (object.context) identifiers.push_back(*object.context);
   const std::string_view typeName = object.isa();
   for (unsigned counter = 1;; ++counter) {
-    std::string identifier = candidate(typeName, identifiers, counter);
-    if (references_.insert(identifier).second) {
-      reference->fix(std::move(identifier));
+    auto identifier = std::make_unique<std::string>(candidate(typeName, identifiers, counter));
+    if (!references_.contains(*identifier)) {
+      references_.insert(*identifier);
+      generated_.push_back(std::move(identifier));
+      reference->fix(*generated_.back());
       return;
     }
   }

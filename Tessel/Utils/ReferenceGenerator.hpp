@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -49,7 +50,10 @@ class ReferenceGenerator {
   std::shared_ptr<T> follow(const ReferencePtr& reference);
 
   PBXOutputSettings outputSettings_;
-  std::unordered_set<std::string> references_;
+  // The identifiers taken. Permanent identifiers never change during a run, so the set can look at
+  // the references' own texts; the identifiers handed out live in `generated_`.
+  std::unordered_set<std::string_view> references_;
+  std::vector<std::unique_ptr<std::string>> generated_;
   // True on the first walk, which only gathers the identifiers the walk meets, so that every one of
   // them is known as taken before the first new identifier is chosen.
   bool gathering_ = false;
