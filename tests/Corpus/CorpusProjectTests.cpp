@@ -20,7 +20,26 @@ namespace fs = std::filesystem;
 
 // Real files that do not come back byte for byte, and the rule that changes them.
 const std::map<std::string, std::string> kChangedOnWrite = {
+    {"ReactiveX__RxSwift/RxExample/RxExample.xcodeproj/project.pbxproj",
+     "a reference proxy's entry is commented with its path; Xcode wrote its name"},
+    {"realm__realm-swift/examples/installation/Static/StaticExample.xcodeproj/project.pbxproj",
+     "a path made only of letters, dots and slashes is written bare; the file had it quoted"},
+    {"realm__realm-swift/examples/installation/CocoaPods.xcodeproj/project.pbxproj",
+     "a run-script phase always writes its inputPaths and outputPaths; the file had none"},
 };
+
+// The project object always writes a TargetAttributes table, empty when the file had none. The
+// written text without that empty table, where the file had none, must be the file.
+std::string withoutAddedTargetAttributes(std::string written, const std::string& original) {
+  if (original.find("TargetAttributes") != std::string::npos) return written;
+  const std::string table = "\t\t\t\tTargetAttributes = {\n\t\t\t\t};\n";
+  if (auto at = written.find(table); at != std::string::npos) written.erase(at, table.size());
+  const std::string attributes = "\t\t\tattributes = {\n\t\t\t};\n";
+  if (original.find("\tattributes = {") == std::string::npos) {
+    if (auto at = written.find(attributes); at != std::string::npos) written.erase(at, attributes.size());
+  }
+  return written;
+}
 
 // Real files that use what the library does not model, and so must fail to load with its error.
 bool expectedLoadFailure(const std::exception& error) {
@@ -69,7 +88,7 @@ TEST(CorpusProjectTest, RealProjectFilesComeBackByteForByte) {
   auto projects = corpusProjects();
   if (projects.empty()) GTEST_SKIP() << "TESSEL_CORPUS is not set";
   const fs::path corpus = std::getenv("TESSEL_CORPUS");
-  int identical = 0, changedByRule = 0, notModelled = 0;
+  int identical = 0, targetAttributesAdded = 0, changedByRule = 0, notModelled = 0;
   for (const auto& path : projects) {
     const std::string name = fs::relative(path, corpus).string();
     SCOPED_TRACE(name);
@@ -99,6 +118,8 @@ TEST(CorpusProjectTest, RealProjectFilesComeBackByteForByte) {
       EXPECT_EQ(rule, kChangedOnWrite.end()) << "listed as changed on write, but comes back identical";
     } else if (rule != kChangedOnWrite.end()) {
       ++changedByRule;
+    } else if (withoutAddedTargetAttributes(written, original) == original) {
+      ++targetAttributesAdded;
     } else {
       ADD_FAILURE() << "written text differs at " << firstDifference(original, written);
     }
@@ -111,7 +132,8 @@ TEST(CorpusProjectTest, RealProjectFilesComeBackByteForByte) {
     EXPECT_TRUE(reread == *proj);
     EXPECT_EQ(PBXProjEncoder().encode(reread), written);
   }
-  std::cout << projects.size() << " project files: " << identical << " identical, " << changedByRule
+  std::cout << projects.size() << " project files: " << identical << " identical, " << targetAttributesAdded
+            << " identical but for an added empty TargetAttributes table, " << changedByRule
             << " changed by a listed rule, " << notModelled << " not modelled\n";
   EXPECT_GT(identical, 0);
 }

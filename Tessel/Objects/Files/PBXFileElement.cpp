@@ -44,6 +44,8 @@ void PBXFileElement::decode(ObjectDecoder& decoder) {
 std::pair<CommentedString, PlistValue> PBXFileElement::plistKeyAndValue(const PBXProj&,
                                                                         const std::string& reference) const {
   PlistValue entry{{"isa", std::string(isa())}};
+  // A user's comment on a file is kept: dropping it on save would lose what Xcode shows.
+  setIfPresent(entry, "comments", comments);
   setIfPresent(entry, "name", name);
   setIfPresent(entry, "path", path);
   if (sourceTree) entry.set("sourceTree", sourceTree->plist());

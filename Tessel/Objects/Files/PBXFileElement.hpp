@@ -48,7 +48,7 @@ class PBXFileElement : public PBXContainerItem, public PlistSerializable {
   // The same for a source root given as text; the result in absolute form.
   std::optional<std::string> fullPathString(const std::string& sourceRoot) const;
 
-  // The entry: "isa" and each set field of the element ("comments" is never written); the key's
+  // The entry: "isa" and each set field of the element, "comments" included; the key's
   // comment is `name`. Subclasses start from it and add their own keys.
   std::pair<CommentedString, PlistValue> plistKeyAndValue(const PBXProj& proj,
                                                           const std::string& reference) const override;

@@ -45,7 +45,7 @@ TEST(SourceTreeTest, TextsAndCases) {
 // Every file-side kind, as Xcode writes it.
 const char* const kFileObjects = R"({
   F1 /* App.swift */ = {isa = PBXFileReference; lastKnownFileType = sourcecode.swift; path = App.swift; sourceTree = "<group>"; };
-  F2 /* Info.plist */ = {isa = PBXFileReference; comments = "dropped on write"; explicitFileType = text.plist.xml; fileEncoding = 4; includeInIndex = 0; indentWidth = 2; languageSpecificationIdentifier = plist; lineEnding = 0; name = Info.plist; path = App/Info.plist; plistStructureDefinitionIdentifier = "com.apple.xcode.plist.structure-definition.iphone.info-plist"; sourceTree = SOURCE_ROOT; tabWidth = 8; unknownKey = ignored; usesTabs = 1; wrapsLines = 0; xcLanguageSpecificationIdentifier = xcode.lang.plist; };
+  F2 /* Info.plist */ = {isa = PBXFileReference; comments = "kept on write"; explicitFileType = text.plist.xml; fileEncoding = 4; includeInIndex = 0; indentWidth = 2; languageSpecificationIdentifier = plist; lineEnding = 0; name = Info.plist; path = App/Info.plist; plistStructureDefinitionIdentifier = "com.apple.xcode.plist.structure-definition.iphone.info-plist"; sourceTree = SOURCE_ROOT; tabWidth = 8; unknownKey = ignored; usesTabs = 1; wrapsLines = 0; xcLanguageSpecificationIdentifier = xcode.lang.plist; };
   F3 = {isa = PBXFileReference; sourceTree = "<group>"; };
   G1 /* Sources */ = {
     isa = PBXGroup;
@@ -87,10 +87,11 @@ TEST(FileElementCodingTest, EntriesAreWrittenBackWithTheirKeysAndComments) {
             {"lastKnownFileType", "sourcecode.swift"},
             {"path", "App.swift"},
             {"sourceTree", "<group>"}}},
-          // Every field written back as read; the comment and the unknown key are dropped.
+          // Every field written back as read, the comment too; the unknown key is dropped.
           {"F2",
            CommentedString("F2", "Info.plist"),
            {{"isa", "PBXFileReference"},
+            {"comments", "kept on write"},
             {"explicitFileType", "text.plist.xml"},
             {"fileEncoding", "4"},
             {"includeInIndex", "0"},
@@ -219,7 +220,7 @@ TEST(FileElementCodingTest, XcodeLayoutRoundTrips) {
 TEST(FileElementCodingTest, ReadValues) {
   Objects objects(kFileObjects);
   auto f2 = objects.get<PBXFileReference>("F2");
-  EXPECT_EQ(f2->comments, "dropped on write");
+  EXPECT_EQ(f2->comments, "kept on write");
   EXPECT_EQ(f2->includeInIndex, false);
   EXPECT_EQ(f2->usesTabs, true);
   EXPECT_EQ(objects.get<PBXFileReference>("F1")->includeInIndex, std::nullopt);
