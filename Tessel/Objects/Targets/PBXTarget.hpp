@@ -78,6 +78,7 @@ class PBXTarget : public PBXContainerItem, public PlistSerializable {
 
   // The target's entry with the given "isa": the identifier commented with the name, and the
   // dictionary every kind shares; the kinds add their own keys.
+  using PBXContainerItem::plistValues;
   virtual std::pair<CommentedString, PlistValue> plistValues(const PBXProj& proj, const std::string& isa,
                                                              const std::string& reference) const;
   std::pair<CommentedString, PlistValue> plistKeyAndValue(const PBXProj& proj,
