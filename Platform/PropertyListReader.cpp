@@ -62,8 +62,8 @@ bool nestsTooDeeply(std::string_view xml) {
 // reference to it, so a few hundred bytes of containers that share their children would expand to
 // billions of values. Before libplist sees the bytes, this walks the object graph of the binary form:
 // it rejects malformed tables, reference cycles and nesting beyond the limit, and a tree of more than
-// a few values per byte of input. (Files written by the platform share only strings, numbers and
-// other leaves, so their trees have at most one value per byte.)
+// a few values per byte of input. (Writers share equal strings, numbers and other leaves, never
+// containers, so the trees of their files have at most one value per byte.)
 class BinaryShape {
  public:
   explicit BinaryShape(std::string_view bytes)
@@ -250,10 +250,18 @@ PropertyList convert(plist_t node, std::size_t depth) {
     }
     case PLIST_ARRAY: {
       if (depth >= kMaxPropertyListDepth) throw PropertyListError(Case::tooDeep);
-      const std::uint32_t count = plist_array_get_size(node);
       PlistArray items;
-      items.reserve(count);
-      for (std::uint32_t i = 0; i < count; ++i) items.push_back(convert(plist_array_get_item(node, i), depth + 1));
+      items.reserve(plist_array_get_size(node));
+      // An iterator, since finding an element by index walks the list from its start.
+      plist_array_iter rawIterator = nullptr;
+      plist_array_new_iter(node, &rawIterator);
+      std::unique_ptr<void, MallocFree> iterator(rawIterator);
+      for (;;) {
+        plist_t item = nullptr;
+        plist_array_next_item(node, rawIterator, &item);
+        if (!item) break;
+        items.push_back(convert(item, depth + 1));
+      }
       return PropertyList(std::move(items));
     }
     case PLIST_DICT:
