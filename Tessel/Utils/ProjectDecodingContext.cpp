@@ -13,7 +13,7 @@ ReferencePtr PBXObjectReferenceRepository::getOrCreate(std::string_view identifi
   std::lock_guard guard(shard.lock);
   if (auto found = shard.references.find(identifier); found != shard.references.end()) return found->second;
   auto reference = PBXObjectReference::makePermanent(std::string(identifier), objects);
-  shard.references.emplace(identifier, reference);
+  shard.references.emplace(reference->value(), reference);
   return reference;
 }
 

@@ -31,7 +31,8 @@ class PBXObjectReferenceRepository {
   };
   struct Shard {
     mutable std::mutex lock;
-    std::unordered_map<std::string, ReferencePtr, Hash, std::equal_to<>> references;
+    // Keyed by the reference's own identifier text, which does not change while a document is read.
+    std::unordered_map<std::string_view, ReferencePtr, Hash> references;
   };
   static constexpr std::size_t kShards = 16;
   std::array<Shard, kShards> shards_;

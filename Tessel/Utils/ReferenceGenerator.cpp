@@ -107,18 +107,15 @@ std::shared_ptr<T> ReferenceGenerator::follow(const ReferencePtr& reference) {
 void ReferenceGenerator::generateReferences(PBXProj& proj) {
   if (!proj.rootObjectReference) return;
   auto project = proj.rootObjectReference->getThrowingObject<PBXProject>();
+  // Nothing new in the store: there is nothing to name.
+  bool anyTemporary = false;
+  proj.forEach([&](PBXObject& object) { anyTemporary = anyTemporary || object.reference()->isTemporary(); });
+  if (!anyTemporary) return;
   references_.clear();
   generated_.clear();
-  bool anyTemporary = false;
   proj.forEach([&](PBXObject& object) {
-    if (object.reference()->isTemporary()) {
-      anyTemporary = true;
-    } else {
-      references_.insert(object.uuid());
-    }
+    if (!object.reference()->isTemporary()) references_.insert(object.uuid());
   });
-  // Nothing new in the store: there is nothing to name.
-  if (!anyTemporary) return;
   gathering_ = true;
   projectAndTargets(*project, Identifiers{project->name});
   gathering_ = false;
