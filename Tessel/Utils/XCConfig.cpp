@@ -16,6 +16,13 @@
 
 namespace tessel {
 
+XCConfig::XCConfig(const XCConfig& other) = default;
+XCConfig::XCConfig(XCConfig&& other) noexcept = default;
+XCConfig& XCConfig::operator=(const XCConfig& other) = default;
+XCConfig& XCConfig::operator=(XCConfig&& other) noexcept = default;
+XCConfig::~XCConfig() = default;
+
+
 namespace {
 
 // A compiled expression, shared by every load; matching makes its own match data, so several

@@ -43,6 +43,12 @@ class XCConfig : public Writable {
   using BuildSettings = std::vector<std::pair<std::string, std::string>>;
 
   XCConfig(std::vector<Include> includes, BuildSettings buildSettings);
+  // Defined where Include is complete: a vector of an incomplete type cannot be destroyed or copied.
+  XCConfig(const XCConfig& other);
+  XCConfig(XCConfig&& other) noexcept;
+  XCConfig& operator=(const XCConfig& other);
+  XCConfig& operator=(XCConfig&& other) noexcept;
+  ~XCConfig() override;
 
   // Loads the file and, recursively, every file it includes. An include is looked for next to the
   // including file, then next to the project at `projectPath` (its folder); one found in neither
