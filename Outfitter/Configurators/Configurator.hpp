@@ -1,0 +1,98 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Tessel/Project/Tessel.hpp"
+
+namespace tessel {
+class PBXBuildPhase;
+class PBXFileReference;
+class PBXTarget;
+}  // namespace tessel
+
+namespace outfitter {
+
+// A file to add to the project under the command's group "Vantrel". The name is also how an
+// existing reference is recognised; the path is relative to that group, whose own path is "./"
+// under the project's source root.
+struct File {
+  std::string name;
+  std::string path;
+
+  // The unpacked SDK.
+  static const File xcframework;
+};
+
+// A run-script phase to add to the app target: its name, the script, and the script's input paths.
+struct ShellScript {
+  std::string name;
+  std::string script;
+  std::vector<std::string> inputPaths;
+
+  // The phase that uploads crash-report symbols when the customer builds the app.
+  static const ShellScript crashlitycs;
+};
+
+// One configuration step: it knows the project bundle's path and the app target's name, does one
+// job on the project, and answers true when it did it, false when it skipped it; a failure is
+// thrown. Paths of the file system are relative to the working directory, the customer's
+// VantrelScripts folder.
+//
+// The project-editing helpers every step shares live here. Each step loads its own bundle, edits it
+// in memory and saves it with `save` (or through the build-phase helpers, which save).
+class Configurator {
+ public:
+  Configurator(std::string projectPath, std::string appTarget)
+      : projectPath_(std::move(projectPath)), appTarget_(std::move(appTarget)) {}
+  virtual ~Configurator() = default;
+  Configurator(const Configurator&) = delete;
+  Configurator& operator=(const Configurator&) = delete;
+
+  const std::string& projectPath() const { return projectPath_; }
+  const std::string& appTarget() const { return appTarget_; }
+
+  virtual bool run() = 0;
+
+ protected:
+  // The first target of that exact name (native, then legacy, then aggregate targets);
+  // CustomError::unknownTarget when there is none.
+  std::shared_ptr<tessel::PBXTarget> getTarget(const std::string& name, const tessel::Tessel& project) const;
+
+  // Adds each file whose name no file reference of the project has yet (the first of two files
+  // with the same name wins) to the group "Vantrel" of the main group, making that group when
+  // there is none; returns the new references in order. Nothing is saved.
+  // CustomError::noMainGroup when the main group cannot be found.
+  std::vector<std::shared_ptr<tessel::PBXFileReference>> addFiles(const std::vector<File>& files,
+                                                                  tessel::Tessel& project) const;
+
+  // Adds one build file per reference to the app target's resources (frameworks) phase and saves
+  // the bundle. A target without such a phase gets a notice line instead of the build files; the
+  // bundle is saved all the same, so the step's other edits are kept.
+  void addResourcesBuildPhase(const std::vector<std::shared_ptr<tessel::PBXFileReference>>& fileReferences,
+                              tessel::Tessel& project) const;
+  void addFrameworksBuildPhase(const std::vector<std::shared_ptr<tessel::PBXFileReference>>& fileReferences,
+                               tessel::Tessel& project) const;
+
+  // Appends the script's run-script phase to the app target and saves the bundle, unless the
+  // target already has a phase of that name (then nothing changes and nothing is saved).
+  void addRunScriptPhase(tessel::Tessel& project, const ShellScript& shellScript) const;
+
+  // Writes the whole bundle back to the project path.
+  void save(tessel::Tessel& project) const;
+
+ private:
+  void addBuildPhase(const std::shared_ptr<tessel::PBXBuildPhase>& phase,
+                     const std::vector<std::shared_ptr<tessel::PBXFileReference>>& fileReferences,
+                     tessel::Tessel& project) const;
+
+  std::string projectPath_;
+  std::string appTarget_;
+};
+
+// A notice of a step, in the notices' colour, on its own line.
+void writeNotice(std::string_view text);
+
+}  // namespace outfitter

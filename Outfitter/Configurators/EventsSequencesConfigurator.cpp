@@ -1,0 +1,38 @@
+#include "Outfitter/Configurators/EventsSequencesConfigurator.hpp"
+
+#include <vector>
+
+#include "Platform/FilePath.hpp"
+
+namespace outfitter {
+
+namespace {
+
+constexpr const char* kEventsFolder = "./events/";
+constexpr const char* kReferencePathPrefix = "./VantrelScripts/events/";
+
+}  // namespace
+
+bool EventsSequencesConfigurator::run() {
+  std::vector<platform::FilePath> entries;
+  try {
+    // Sorted by the names' bytes, so that every machine adds the entries in the same order.
+    entries = platform::FilePath(kEventsFolder).children();
+  } catch (const platform::FileError&) {
+    writeNotice("ℹ️  events directory not found");
+    return false;
+  }
+
+  tessel::Tessel project(projectPath());
+  std::vector<File> files;
+  for (const auto& entry : entries) {
+    std::string name = entry.lastComponent();
+    if (name.starts_with('.')) continue;
+    files.push_back({name, kReferencePathPrefix + name});
+  }
+  auto references = addFiles(files, project);
+  addResourcesBuildPhase(references, project);
+  return true;
+}
+
+}  // namespace outfitter
