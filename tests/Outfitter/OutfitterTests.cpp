@@ -188,6 +188,23 @@ TEST_F(CommandTest, TargetWithoutResourcesAndFrameworksPhasesKeepsTheStepsOtherE
   EXPECT_EQ(readFile(projectFile()), readFile(kExpected / "without-phases.pbxproj"));
 }
 
+TEST_F(CommandTest, TargetWithoutConfigurationListFailsTheStepsThatNeedIt) {
+  editProject("\t\t\tbuildConfigurationList = 5C2E7A4A2B1D6F0400A4C8E1 /* Build configuration list for PBXNativeTarget "
+              "\"Marigold\" */;\n",
+              "");
+  const CommandResult result = run();
+  const std::string noBuildConfig =
+      error(kPlist, "Unable to find Build Configuration for this target.") + suggestion(kPlistSuggestion);
+  EXPECT_THAT(result.out, ::testing::StartsWith(running(kPlist) + noBuildConfig));
+  EXPECT_THAT(result.out, HasSubstr(running(kProject) +
+                                    error(kProject, "Unable to find Build Configuration for this target.") +
+                                    suggestion(kPlistSuggestion) + running(kEvents)));
+  EXPECT_EQ(result.status, 1);
+  // The run-script phase was saved before the configuration list was looked for.
+  EXPECT_THAT(readFile(projectFile()), HasSubstr("/* Crashlytics */ = {"));
+  EXPECT_THAT(readFile(projectFile()), Not(HasSubstr("dwarf-with-dsym\";\n\t\t\t\tINFOPLIST_FILE")));
+}
+
 TEST_F(CommandTest, TargetWithoutInfoPlistGetsANewOneInTheWorkingDirectory) {
   editProject("\t\t\t\tINFOPLIST_FILE = Marigold/Info.plist;\n", "");
   const CommandResult result = run();
