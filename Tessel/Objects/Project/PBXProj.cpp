@@ -10,6 +10,7 @@
 #include "Tessel/Objects/Project/PBXProjEncoder.hpp"
 #include "Tessel/Objects/Project/PBXProject.hpp"
 #include "Tessel/Utils/ObjectDecoder.hpp"
+#include "Tessel/Utils/PBXBatchUpdater.hpp"
 #include "Tessel/Utils/ProjectDecodingContext.hpp"
 
 namespace tessel {
@@ -88,6 +89,12 @@ std::shared_ptr<PBXProject> PBXProj::rootProject() const {
 std::shared_ptr<PBXGroup> PBXProj::rootGroup() const {
   auto project = rootProject();
   return project ? project->mainGroupReference->getThrowingObject<PBXGroup>() : nullptr;
+}
+
+void PBXProj::batchUpdate(const platform::FilePath& sourceRoot,
+                          const std::function<void(PBXBatchUpdater&)>& closure) {
+  PBXBatchUpdater updater(objects_, sourceRoot);
+  closure(updater);
 }
 
 void PBXProj::write(const platform::FilePath& path, bool override) { write(path, override, PBXOutputSettings{}); }

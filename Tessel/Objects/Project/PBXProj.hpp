@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@ namespace tessel {
 
 class PBXProject;
 class PBXGroup;
+class PBXBatchUpdater;
 
 // One project.pbxproj in memory: its versions, its classes table, its root object and the store of
 // every object of the file.
@@ -53,6 +55,10 @@ class PBXProj : public Writable {
   void forEach(const std::function<void(PBXObject&)>& action) const { objects_->forEach(action); }
   // Every object gets a fresh temporary identifier.
   void invalidateUUIDs() { objects_->invalidateReferences(); }
+
+  // Runs the closure with a batch updater over this document's store whose full paths start at
+  // `sourceRoot`; the closure's exception passes through.
+  void batchUpdate(const platform::FilePath& sourceRoot, const std::function<void(PBXBatchUpdater&)>& closure);
 
   // Writes the document with the default output settings.
   void write(const platform::FilePath& path, bool override) override;

@@ -4,10 +4,17 @@
 #include <charconv>
 
 #include "Tessel/Errors/DecodingError.hpp"
+#include "Tessel/Errors/PBXObjectError.hpp"
+#include "Tessel/Errors/PBXProjError.hpp"
+#include "Tessel/Objects/BuildPhase/PBXBuildFile.hpp"
+#include "Tessel/Objects/BuildPhase/PBXBuildPhase.hpp"
 #include "Tessel/Objects/Configuration/XCConfigurationList.hpp"
 #include "Tessel/Objects/Files/PBXFileElement.hpp"
+#include "Tessel/Objects/Files/PBXFileReference.hpp"
 #include "Tessel/Objects/Files/PBXGroup.hpp"
 #include "Tessel/Objects/Packages/XCRemoteSwiftPackageReference.hpp"
+#include "Tessel/Objects/Packages/XCSwiftPackageProductDependency.hpp"
+#include "Tessel/Objects/Project/PBXObjects.hpp"
 #include "Tessel/Objects/Project/References.hpp"
 #include "Tessel/Objects/Targets/PBXTarget.hpp"
 #include "Tessel/Project/Xcode.hpp"
@@ -76,6 +83,109 @@ bool sameProjectReferences(const std::vector<PBXProject::ProjectReference>& a,
       return p.first == q.first && sameIdentifier(p.second, q.second);
     });
   });
+}
+
+// --- Adding packages -----------------------------------------------------------------------------
+//
+// Each operation first looks up everything it needs and checks everything that can fail, and only
+// then adds objects, so that a failure leaves the project as it was. What is already there is
+// reused, so repeating an operation adds nothing.
+
+using VersionRequirement = XCRemoteSwiftPackageReference::VersionRequirement;
+
+std::shared_ptr<PBXTarget> targetNamed(const PBXProject& project, const std::string& targetName) {
+  for (auto& target : project.targets()) {
+    if (target->name == targetName) return target;
+  }
+  throw PBXProjError::targetNotFound(targetName);
+}
+
+std::shared_ptr<PBXFrameworksBuildPhase> frameworksPhaseOf(const PBXTarget& target) {
+  auto phase = target.frameworksBuildPhase();
+  if (!phase) throw PBXProjError::frameworksBuildPhaseNotFound(target.name);
+  return phase;
+}
+
+// The project's package with this URL when it has the same requirement; none when no package has
+// the URL. The URL with another requirement, or none, cannot be resolved.
+std::shared_ptr<XCRemoteSwiftPackageReference> findSwiftPackageReference(const PBXProject& project,
+                                                                         const std::string& repositoryURL,
+                                                                         const std::string& productName,
+                                                                         const VersionRequirement& versionRequirement) {
+  for (auto& package : project.packages()) {
+    if (package->repositoryURL != repositoryURL) continue;
+    if (package->versionRequirement == versionRequirement) return package;
+    throw PBXProjError::multipleRemotePackages(productName);
+  }
+  return nullptr;
+}
+
+// Whether the product's package is this one (equal by content), or, for no package, whether the
+// product has none either.
+bool isProductOf(const XCSwiftPackageProductDependency& product, const XCRemoteSwiftPackageReference* package) {
+  auto linked = product.package();
+  if (!linked || !package) return !linked && !package;
+  return linked->isEqual(*package);
+}
+
+// The first product dependency of the store, by identifier, with this name and package.
+std::shared_ptr<XCSwiftPackageProductDependency> findProduct(const PBXObjects& store,
+                                                             const XCRemoteSwiftPackageReference* package,
+                                                             const std::string& productName) {
+  for (auto& product : store.swiftPackageProductDependencies().objects()) {
+    if (product->productName == productName && isProductOf(*product, package)) return product;
+  }
+  return nullptr;
+}
+
+bool hasProductNamed(const PBXObjects& store, const std::string& productName) {
+  for (const auto& entry : store.swiftPackageProductDependencies()) {
+    if (entry.second.productName == productName) return true;
+  }
+  return false;
+}
+
+// The first file reference of the store, by identifier, with this name and path.
+std::shared_ptr<PBXFileReference> findFileReference(const PBXObjects& store, const std::string& name,
+                                                    const std::string& path) {
+  for (auto& file : store.fileReferences().objects()) {
+    if (file->name == name && file->path == path) return file;
+  }
+  return nullptr;
+}
+
+// The product dependency of this name and package (a new one when the store has none), listed once
+// by the target.
+std::shared_ptr<XCSwiftPackageProductDependency> addSwiftPackageProduct(
+    PBXObjects& store, const std::shared_ptr<XCRemoteSwiftPackageReference>& package, const std::string& productName,
+    PBXTarget& target) {
+  auto product = findProduct(store, package.get(), productName);
+  if (!product) {
+    product = PBXObject::create<XCSwiftPackageProductDependency>(productName, package);
+    store.add(product);
+  }
+  const auto& listed = target.packageProductDependencyReferences;
+  if (std::none_of(listed.begin(), listed.end(),
+                   [&](const ReferencePtr& reference) { return sameIdentifier(reference, product->reference()); })) {
+    auto products = target.packageProductDependencies();
+    products.push_back(product);
+    target.setPackageProductDependencies(products);
+  }
+  return product;
+}
+
+// A build file for the product in the phase, unless the phase has one; a phase without a file list
+// gets one, so that the build file is written.
+void addProductBuildFile(PBXObjects& store, PBXBuildPhase& phase,
+                         const std::shared_ptr<XCSwiftPackageProductDependency>& product) {
+  auto files = phase.files().value_or(std::vector<std::shared_ptr<PBXBuildFile>>{});
+  for (const auto& file : files) {
+    if (sameIdentifier(file->productReference, product->reference())) return;
+  }
+  auto buildFile = PBXObject::create<PBXBuildFile>(std::shared_ptr<PBXFileElement>(), product);
+  store.add(buildFile);
+  files.push_back(buildFile);
+  phase.setFiles(files);
 }
 
 }  // namespace
@@ -195,6 +305,60 @@ std::optional<PBXProject::TargetAttributes> PBXProject::attributesFor(const PBXT
     if (reference == target.reference()) return table;
   }
   return std::nullopt;
+}
+
+std::shared_ptr<XCRemoteSwiftPackageReference> PBXProject::addSwiftPackage(const std::string& repositoryURL,
+                                                                           const std::string& productName,
+                                                                           const VersionRequirement& versionRequirement,
+                                                                           const std::string& targetName) {
+  auto store = objects();
+  auto target = targetNamed(*this, targetName);
+  auto package = findSwiftPackageReference(*this, repositoryURL, productName, versionRequirement);
+  auto phase = frameworksPhaseOf(*target);
+
+  if (!package) {
+    package = PBXObject::create<XCRemoteSwiftPackageReference>(repositoryURL, versionRequirement);
+    store->add(package);
+    auto listed = packages();
+    listed.push_back(package);
+    setPackages(listed);
+  }
+  auto product = addSwiftPackageProduct(*store, package, productName, *target);
+  addProductBuildFile(*store, *phase, product);
+  return package;
+}
+
+std::shared_ptr<XCSwiftPackageProductDependency> PBXProject::addLocalSwiftPackage(const platform::FilePath& path,
+                                                                                  const std::string& productName,
+                                                                                  const std::string& targetName,
+                                                                                  bool addFileReference) {
+  if (path.isAbsolute()) throw PBXProjError::pathIsAbsolute(path);
+  auto store = objects();
+  auto target = targetNamed(*this, targetName);
+  // A product of that name is this package's only when the project already points at the package's
+  // folder; a product of a remote package with that name would make the name ambiguous.
+  auto folder = findFileReference(*store, productName, path.string());
+  if (hasProductNamed(*store, productName) && (!folder || !findProduct(*store, nullptr, productName))) {
+    throw PBXProjError::multipleLocalPackages(productName);
+  }
+  auto phase = frameworksPhaseOf(*target);
+  std::shared_ptr<PBXGroup> group;
+  if (addFileReference && !folder) {
+    if (!mainGroupReference) throw PBXObjectError::objectNotFound("");
+    group = mainGroupReference->getThrowingObject<PBXGroup>();
+  }
+
+  auto product = addSwiftPackageProduct(*store, nullptr, productName, *target);
+  addProductBuildFile(*store, *phase, product);
+  if (group) {
+    auto reference = PBXObject::create<PBXFileReference>(PBXSourceTree::group(), productName, path.string());
+    reference->lastKnownFileType = "folder";
+    store->add(reference);
+    auto children = group->children();
+    children.push_back(reference);
+    group->setChildren(children);
+  }
+  return product;
 }
 
 void PBXProject::decode(ObjectDecoder& decoder) {

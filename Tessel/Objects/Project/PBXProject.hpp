@@ -9,7 +9,9 @@
 #include <variant>
 #include <vector>
 
+#include "Platform/FilePath.hpp"
 #include "Platform/PropertyList.hpp"
+#include "Tessel/Objects/Packages/XCRemoteSwiftPackageReference.hpp"
 #include "Tessel/Objects/Project/PBXObject.hpp"
 #include "Tessel/Utils/PlistValue.hpp"
 
@@ -19,7 +21,7 @@ class XCConfigurationList;
 class PBXGroup;
 class PBXFileElement;
 class PBXTarget;
-class XCRemoteSwiftPackageReference;
+class XCSwiftPackageProductDependency;
 
 // The project object at the root of the object graph: project-wide settings, free-form attributes,
 // and the links to the main group, the products group, the configuration list, the targets, the
@@ -87,6 +89,36 @@ class PBXProject : public PBXObject, public PlistSerializable {
   void clearAllTargetAttributes();
   // The table stored for the target; none when there is none.
   std::optional<TargetAttributes> attributesFor(const PBXTarget& target) const;
+
+  // Makes the target named `targetName` link `productName` of the package at `repositoryURL`: the
+  // package (one of the project's packages with that URL, else a new one), the product dependency
+  // (reused only when both package and product name match), its listing in the target and a build
+  // file for it in the target's frameworks phase. Anything already there is reused, so calling it
+  // twice changes nothing the second time. Returns the package.
+  //
+  // Everything is looked up before anything is added, so a failure leaves the project unchanged:
+  // PBXObjectError::orphaned (project in no store), PBXProjError::targetNotFound,
+  // PBXProjError::multipleRemotePackages (the URL is there with another requirement),
+  // PBXProjError::frameworksBuildPhaseNotFound and the errors of the target's phase finder.
+  std::shared_ptr<XCRemoteSwiftPackageReference> addSwiftPackage(
+      const std::string& repositoryURL, const std::string& productName,
+      const XCRemoteSwiftPackageReference::VersionRequirement& versionRequirement, const std::string& targetName);
+
+  // The same for a package in the folder at the relative `path`: its product dependency has no
+  // package link. With `addFileReference`, a folder reference named `productName` with that path
+  // joins the main group, unless the store already has one of that name and path. Returns the
+  // product dependency.
+  //
+  // A product dependency of that name already there is reused when it has no package and a file
+  // reference of that name has that path; otherwise (a remote package's product of that name
+  // included) PBXProjError::multipleLocalPackages. Further failures, all before anything is added:
+  // PBXProjError::pathIsAbsolute, the failures of addSwiftPackage but the requirement's, and
+  // PBXObjectError::objectNotFound (or objectsReleased) for a main group that cannot be resolved
+  // when a folder reference is to be added.
+  std::shared_ptr<XCSwiftPackageProductDependency> addLocalSwiftPackage(const platform::FilePath& path,
+                                                                        const std::string& productName,
+                                                                        const std::string& targetName,
+                                                                        bool addFileReference);
 
   std::pair<CommentedString, PlistValue> plistKeyAndValue(const PBXProj& proj,
                                                           const std::string& reference) const override;
