@@ -14,6 +14,7 @@
 #include "Tessel/Scheme/XCSchemeCommandLineArguments.hpp"
 #include "Tessel/Scheme/XCSchemeDefaults.hpp"
 #include "Tessel/Scheme/XCSchemeEnvironmentVariable.hpp"
+#include "Tessel/Scheme/XCSchemeError.hpp"
 #include "Tessel/Scheme/XCSchemeLaunchAction.hpp"
 #include "Tessel/Scheme/XCSchemeLocationScenarioReference.hpp"
 #include "Tessel/Scheme/XCSchemeProfileAction.hpp"

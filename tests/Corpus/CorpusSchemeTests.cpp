@@ -1,0 +1,381 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Tessel/Errors/DecodingError.hpp"
+#include "Tessel/Extensions/XMLDocument.hpp"
+#include "Tessel/Scheme/XCScheme.hpp"
+#include "Tessel/Scheme/XCSchemeManagement.hpp"
+#include "tests/Platform/TemporaryFolder.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TemporaryFolder;
+using tessel::XMLElement;
+
+// The rules of the scheme model that change a scheme Xcode wrote when it is written back. Except
+// for the attribute order, each is an edit of the file's element tree; the expected output is the
+// edited tree in Xcode's layout. An edit outside these rules is a fault of the reader or writer.
+enum class Rule {
+  // The printer's attribute order differs from the one Xcode used in this file.
+  attributeOrder,
+  // Attributes and elements Xcode writes that the model does not hold are not written back.
+  unmodeledDropped,
+  // A truth value in another spelling ("Yes", or any other text) is written as "YES" or "NO".
+  booleanSpellings,
+  // Attributes the model always writes are added with their defaults when the file lacks them.
+  defaultsAdded,
+  // Attributes at their default that the model leaves out are dropped.
+  defaultsLeftOut,
+  // "BuildActionEntries" and "Testables" are always written, also empty.
+  containersAlwaysWritten,
+  // Containers with nothing the model reads in them are not written.
+  emptyContainersDropped,
+  // The children of actions and testables come in the model's order.
+  childOrder,
+};
+
+constexpr Rule kEdits[] = {Rule::unmodeledDropped, Rule::booleanSpellings,      Rule::defaultsAdded,
+                           Rule::defaultsLeftOut,  Rule::containersAlwaysWritten, Rule::emptyContainersDropped,
+                           Rule::childOrder};
+
+const char* ruleName(Rule rule) {
+  switch (rule) {
+    case Rule::attributeOrder: return "attribute order";
+    case Rule::unmodeledDropped: return "attributes and elements the model does not hold";
+    case Rule::booleanSpellings: return "Boolean spellings";
+    case Rule::defaultsAdded: return "always-written attributes added";
+    case Rule::defaultsLeftOut: return "default attributes left out";
+    case Rule::containersAlwaysWritten: return "lists always written";
+    case Rule::emptyContainersDropped: return "empty lists dropped";
+    case Rule::childOrder: return "child order";
+  }
+  return "";
+}
+
+using Pairs = std::set<std::pair<std::string_view, std::string_view>>;
+
+// Visits every element with the name of its parent ("" for the root).
+void visit(XMLElement& element, std::string_view parent, const std::function<void(XMLElement&, std::string_view)>& f) {
+  f(element, parent);
+  for (auto& child : element.children()) visit(child, element.name(), f);
+}
+
+// What Xcode writes that the model does not hold, as found in the corpus: (element, attribute) and
+// (parent, child element).
+const Pairs kUnmodeledAttributes = {
+    {"BuildActionEntry", "hideIssues"},        {"LaunchAction", "debugXPCServices"},
+    {"LaunchAction", "migratedStopOnEveryIssue"}, {"LaunchAction", "notificationPayloadFile"},
+    {"LaunchAction", "viewDebuggingEnabled"},  {"ProfileAction", "notificationPayloadFile"},
+    {"TestAction", "shouldAutocreateTestPlan"},
+};
+const Pairs kUnmodeledChildren = {{"LaunchAction", "EnvironmentVariable"}};
+
+void dropUnmodeled(XMLElement& root) {
+  visit(root, "", [](XMLElement& element, std::string_view) {
+    for (auto it = element.attributes().begin(); it != element.attributes().end();) {
+      it = kUnmodeledAttributes.contains({element.name(), it->first}) ? element.attributes().erase(it) : std::next(it);
+    }
+    std::erase_if(element.children(),
+                  [&](const XMLElement& child) { return kUnmodeledChildren.contains({element.name(), child.name()}); });
+  });
+}
+
+// Truth values that are always written as "YES" or "NO"; "askForAppToLaunch" reads "Yes" as true too.
+const Pairs kAlwaysWrittenFlags = {
+    {"BuildAction", "parallelizeBuildables"},     {"BuildAction", "buildImplicitDependencies"},
+    {"BuildActionEntry", "buildForTesting"},      {"BuildActionEntry", "buildForRunning"},
+    {"BuildActionEntry", "buildForProfiling"},    {"BuildActionEntry", "buildForArchiving"},
+    {"BuildActionEntry", "buildForAnalyzing"},    {"TestAction", "shouldUseLaunchSchemeArgsEnv"},
+    {"LaunchAction", "useCustomWorkingDirectory"}, {"LaunchAction", "ignoresPersistentStateOnLaunch"},
+    {"LaunchAction", "debugDocumentVersioning"},  {"LaunchAction", "allowLocationSimulation"},
+    {"LaunchAction", "askForAppToLaunch"},        {"ProfileAction", "shouldUseLaunchSchemeArgsEnv"},
+    {"ProfileAction", "useCustomWorkingDirectory"}, {"ProfileAction", "debugDocumentVersioning"},
+    {"ProfileAction", "askForAppToLaunch"},       {"ArchiveAction", "revealArchiveInOrganizer"},
+    {"CommandLineArgument", "isEnabled"},         {"EnvironmentVariable", "isEnabled"},
+    {"AdditionalOption", "isEnabled"},            {"TestableReference", "skipped"},
+    {"TestableReference", "useTestSelectionWhitelist"},
+};
+
+void respellBooleans(XMLElement& root) {
+  visit(root, "", [](XMLElement& element, std::string_view) {
+    for (auto& [name, value] : element.attributes()) {
+      if (!kAlwaysWrittenFlags.contains({element.name(), name})) continue;
+      bool isTrue = value == "YES" || (name == "askForAppToLaunch" && value == "Yes");
+      value = isTrue ? "YES" : "NO";
+    }
+  });
+}
+
+// Attributes always written, with the value a missing one reads as.
+const std::map<std::string_view, std::vector<std::pair<std::string, std::string>>> kAlwaysWritten = {
+    {"BuildAction", {{"parallelizeBuildables", "YES"}, {"buildImplicitDependencies", "YES"}}},
+    {"BuildActionEntry",
+     {{"buildForTesting", "YES"},
+      {"buildForRunning", "YES"},
+      {"buildForProfiling", "YES"},
+      {"buildForArchiving", "YES"},
+      {"buildForAnalyzing", "YES"}}},
+    {"TestAction",
+     {{"buildConfiguration", "Debug"},
+      {"selectedDebuggerIdentifier", "Xcode.DebuggerFoundation.Debugger.LLDB"},
+      {"selectedLauncherIdentifier", "Xcode.DebuggerFoundation.Launcher.LLDB"},
+      {"shouldUseLaunchSchemeArgsEnv", "YES"}}},
+    {"LaunchAction",
+     {{"buildConfiguration", "Debug"},
+      {"selectedDebuggerIdentifier", "Xcode.DebuggerFoundation.Debugger.LLDB"},
+      {"selectedLauncherIdentifier", "Xcode.DebuggerFoundation.Launcher.LLDB"},
+      {"launchStyle", "0"},
+      {"useCustomWorkingDirectory", "NO"},
+      {"ignoresPersistentStateOnLaunch", "NO"},
+      {"debugDocumentVersioning", "YES"},
+      {"debugServiceExtension", "internal"},
+      {"allowLocationSimulation", "YES"}}},
+    {"ProfileAction",
+     {{"buildConfiguration", "Release"},
+      {"shouldUseLaunchSchemeArgsEnv", "YES"},
+      {"savedToolIdentifier", ""},
+      {"useCustomWorkingDirectory", "NO"},
+      {"debugDocumentVersioning", "YES"}}},
+    {"AnalyzeAction", {{"buildConfiguration", "Debug"}}},
+    {"ArchiveAction", {{"buildConfiguration", "Release"}, {"revealArchiveInOrganizer", "YES"}}},
+    {"BuildableProductRunnable", {{"runnableDebuggingMode", "0"}}},
+    {"RemoteRunnable", {{"runnableDebuggingMode", "0"}, {"BundleIdentifier", ""}}},
+    {"TestableReference", {{"skipped", "NO"}, {"useTestSelectionWhitelist", "NO"}}},
+};
+
+void addDefaults(XMLElement& root) {
+  visit(root, "", [](XMLElement& element, std::string_view) {
+    auto row = kAlwaysWritten.find(element.name());
+    if (row == kAlwaysWritten.end()) return;
+    for (const auto& [name, value] : row->second) element.attributes().try_emplace(name, value);
+  });
+}
+
+// Truth values written only when true ("YES"); anything else is left out.
+const Pairs kFlagsWrittenWhenTrue = {
+    {"TestAction", "codeCoverageEnabled"},        {"TestAction", "enableAddressSanitizer"},
+    {"TestAction", "enableASanStackUseAfterReturn"}, {"TestAction", "enableThreadSanitizer"},
+    {"TestAction", "enableUBSanitizer"},          {"TestAction", "disableMainThreadChecker"},
+    {"LaunchAction", "enableAddressSanitizer"},   {"LaunchAction", "enableASanStackUseAfterReturn"},
+    {"LaunchAction", "enableThreadSanitizer"},    {"LaunchAction", "stopOnEveryThreadSanitizerIssue"},
+    {"LaunchAction", "enableUBSanitizer"},        {"LaunchAction", "stopOnEveryUBSanitizerIssue"},
+    {"LaunchAction", "disableMainThreadChecker"}, {"LaunchAction", "disablePerformanceAntipatternChecker"},
+    {"LaunchAction", "stopOnEveryMainThreadCheckerIssue"}, {"ProfileAction", "ignoresPersistentStateOnLaunch"},
+    {"TestableReference", "parallelizable"},      {"TestPlanReference", "default"},
+};
+
+void leaveOutDefaults(XMLElement& root) {
+  visit(root, "", [](XMLElement& element, std::string_view) {
+    std::erase_if(element.attributes(), [&](const auto& attribute) {
+      const auto& [name, value] = attribute;
+      if (kFlagsWrittenWhenTrue.contains({element.name(), name})) return value != "YES";
+      if (element.name() == "LaunchAction" && name == "enableGPUFrameCaptureMode") {
+        return value != "1" && value != "2" && value != "3";
+      }
+      if (element.name() == "LaunchAction" && name == "enableGPUValidationMode") return value != "1" && value != "2";
+      if (element.name() == "ProfileAction" && name == "enableTestabilityWhenProfilingTests") return value != "No";
+      if (element.name() == "TestableReference" && name == "testExecutionOrdering") return value != "random";
+      return false;
+    });
+  });
+}
+
+void writeContainers(XMLElement& root) {
+  for (auto& action : root.children()) {
+    if (action.name() == "BuildAction" && action.child("BuildActionEntries").isNotFound()) {
+      action.addChild(XMLElement("BuildActionEntries"));
+    }
+    if (action.name() == "TestAction" && action.child("Testables").isNotFound()) action.addChild(XMLElement("Testables"));
+  }
+}
+
+// Containers and the children that make them worth writing.
+const std::map<std::string_view, std::string_view> kContainerContents = {
+    {"AdditionalOptions", "AdditionalOption"}, {"CodeCoverageTargets", "BuildableReference"},
+    {"TestPlans", "TestPlanReference"},        {"SkippedTests", "Test"},
+    {"SelectedTests", "Test"},                 {"PreActions", "ExecutionAction"},
+    {"PostActions", "ExecutionAction"},        {"MacroExpansion", "BuildableReference"},
+};
+
+void dropEmptyContainers(XMLElement& root) {
+  visit(root, "", [](XMLElement& element, std::string_view) {
+    std::erase_if(element.children(), [](const XMLElement& child) {
+      auto contents = kContainerContents.find(child.name());
+      return contents != kContainerContents.end() && child.children(contents->second).empty();
+    });
+  });
+}
+
+const std::map<std::string_view, std::vector<std::string_view>> kChildOrder = {
+    {"Scheme", {"BuildAction", "TestAction", "LaunchAction", "ProfileAction", "AnalyzeAction", "ArchiveAction"}},
+    {"BuildAction", {"PreActions", "PostActions", "BuildActionEntries"}},
+    {"TestAction",
+     {"PreActions", "PostActions", "TestPlans", "MacroExpansion", "Testables", "CommandLineArguments",
+      "EnvironmentVariables", "AdditionalOptions", "CodeCoverageTargets"}},
+    {"LaunchAction",
+     {"PreActions", "PostActions", "BuildableProductRunnable", "RemoteRunnable", "PathRunnable",
+      "LocationScenarioReference", "MacroExpansion", "CommandLineArguments", "EnvironmentVariables",
+      "StoreKitConfigurationFileReference", "AdditionalOptions"}},
+    {"ProfileAction",
+     {"PreActions", "PostActions", "BuildableProductRunnable", "RemoteRunnable", "PathRunnable",
+      "CommandLineArguments", "EnvironmentVariables", "MacroExpansion"}},
+    {"TestableReference", {"BuildableReference", "LocationScenarioReference", "SelectedTests", "SkippedTests"}},
+};
+
+void orderChildren(XMLElement& root) {
+  visit(root, "", [](XMLElement& element, std::string_view) {
+    auto row = kChildOrder.find(element.name());
+    if (row == kChildOrder.end()) return;
+    const auto& order = row->second;
+    auto rank = [&](const XMLElement& child) { return std::find(order.begin(), order.end(), child.name()) - order.begin(); };
+    std::stable_sort(element.children().begin(), element.children().end(),
+                     [&](const XMLElement& lhs, const XMLElement& rhs) { return rank(lhs) < rank(rhs); });
+  });
+}
+
+void apply(Rule rule, XMLElement& root) {
+  switch (rule) {
+    case Rule::unmodeledDropped: return dropUnmodeled(root);
+    case Rule::booleanSpellings: return respellBooleans(root);
+    case Rule::defaultsAdded: return addDefaults(root);
+    case Rule::defaultsLeftOut: return leaveOutDefaults(root);
+    case Rule::containersAlwaysWritten: return writeContainers(root);
+    case Rule::emptyContainersDropped: return dropEmptyContainers(root);
+    case Rule::childOrder: return orderChildren(root);
+    case Rule::attributeOrder: return;
+  }
+}
+
+// Corpus schemes that fail to read, with the property the error names.
+const std::map<std::string, std::string>& failingFiles() {
+  static const std::map<std::string, std::string> table = {
+      // A build entry holding a test-plan reference in place of a buildable reference.
+      {"SDWebImage__SDWebImage/Tests/SDWebImage Tests.xcodeproj/xcshareddata/xcschemes/Tests Vision.xcscheme",
+       "BuildableIdentifier"},
+  };
+  return table;
+}
+
+class CorpusSchemeTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const char* corpus = std::getenv("TESSEL_CORPUS");
+    if (!corpus || !*corpus) GTEST_SKIP() << "TESSEL_CORPUS is not set";
+    ASSERT_TRUE(fs::is_directory(corpus)) << corpus;
+    root_ = fs::path(corpus);
+  }
+
+  std::vector<fs::path> files(const std::string& extension, const std::string& name = "") const {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+      const auto& path = entry.path();
+      bool wanted = extension.empty() ? path.filename() == name : path.extension() == extension;
+      if (entry.is_regular_file() && wanted) found.push_back(path);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+  std::string relative(const fs::path& path) const { return fs::relative(path, root_).string(); }
+
+  fs::path root_;
+};
+
+TEST_F(CorpusSchemeTest, ListedFilesExist) {
+  for (const auto& [name, property] : failingFiles()) EXPECT_TRUE(fs::exists(root_ / name)) << name;
+}
+
+TEST_F(CorpusSchemeTest, SchemesReadAndWriteBackByTheModelsRules) {
+  TemporaryFolder scratch;
+  std::size_t unchanged = 0, changed = 0, failed = 0;
+  std::map<Rule, std::size_t> counts;
+  for (const auto& path : files(".xcscheme")) {
+    const auto name = relative(path);
+    SCOPED_TRACE(name);
+    const std::string original = platform::FilePath(path.string()).read();
+    try {
+      auto scheme = tessel::XCScheme::at(platform::FilePath(path.string()));
+      EXPECT_FALSE(failingFiles().contains(name)) << "listed as failing but reads";
+      auto out = scratch.path() + (scheme.name + ".xcscheme");
+      scheme.write(out, true);
+      const std::string written = out.read();
+
+      std::vector<Rule> rules;
+      auto document = tessel::XMLDocument::parse(original);
+      if (document.xmlXcodeFormat() != original) rules.push_back(Rule::attributeOrder);
+      for (auto rule : kEdits) {
+        auto before = document.root();
+        apply(rule, document.root());
+        if (!(document.root() == before)) rules.push_back(rule);
+      }
+      EXPECT_EQ(written, document.xmlXcodeFormat());
+
+      // What was read and not changed writes back the same model and the same bytes.
+      auto again = tessel::XCScheme::at(out);
+      EXPECT_EQ(again, scheme);
+      auto second = scratch.path() + "second.xcscheme";
+      again.write(second, false);
+      EXPECT_EQ(second.read(), written);
+
+      if (rules.empty()) {
+        ++unchanged;
+        EXPECT_EQ(written, original);
+        continue;
+      }
+      ++changed;
+      std::cout << "  " << name << ":";
+      for (std::size_t i = 0; i < rules.size(); ++i) {
+        ++counts[rules[i]];
+        std::cout << (i ? ", " : " ") << ruleName(rules[i]);
+      }
+      std::cout << "\n";
+    } catch (const tessel::XCSchemeError& error) {
+      auto listed = failingFiles().find(name);
+      if (listed == failingFiles().end()) {
+        ADD_FAILURE() << error.what();
+        continue;
+      }
+      EXPECT_EQ(error.kind(), tessel::XCSchemeError::Case::missing);
+      EXPECT_EQ(error.property(), listed->second);
+      ++failed;
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << error.what();
+    }
+  }
+  std::cout << "schemes: " << unchanged << " unchanged, " << changed << " changed by rule, " << failed
+            << " failing with XCSchemeError as listed\n";
+  for (const auto& [rule, count] : counts) std::cout << "  " << ruleName(rule) << ": " << count << " files\n";
+  EXPECT_GT(unchanged + changed, 0u);
+  EXPECT_EQ(failed, failingFiles().size());
+}
+
+TEST_F(CorpusSchemeTest, SchemeManagementFilesReadAndWriteBack) {
+  TemporaryFolder scratch;
+  std::size_t count = 0;
+  for (const auto& path : files("", "xcschememanagement.plist")) {
+    SCOPED_TRACE(relative(path));
+    try {
+      auto management = tessel::XCSchemeManagement::at(platform::FilePath(path.string()));
+      auto out = scratch.path() + "xcschememanagement.plist";
+      management.write(out, true);
+      EXPECT_EQ(tessel::XCSchemeManagement::at(out), management);
+      ++count;
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << error.what();
+    }
+  }
+  std::cout << "scheme management files: " << count << "\n";
+}
+
+}  // namespace
