@@ -13,6 +13,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -118,8 +119,11 @@ inline CommandResult runOutfitter(const std::vector<std::string>& arguments, con
   if (failure != 0) throw std::runtime_error("cannot start " OUTFITTER_BINARY);
 
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
+  pid_t waited = 0;
+  do {
+    waited = waitpid(pid, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  if (waited < 0) throw std::runtime_error("cannot wait for " OUTFITTER_BINARY);
   CommandResult result;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.out = readFile(outPath);
