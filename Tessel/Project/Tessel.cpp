@@ -1,5 +1,6 @@
 #include "Tessel/Project/Tessel.hpp"
 
+#include "Tessel/Errors/BundleNameError.hpp"
 #include "Tessel/Errors/TesselError.hpp"
 
 namespace tessel {
@@ -22,9 +23,14 @@ std::optional<platform::FilePath> preferredEntry(const platform::FilePath& folde
 struct Tessel::Loaded {
   XCWorkspace workspace;
   PBXProj pbxproj;
+  std::optional<XCSharedData> sharedData;
+  std::vector<XCUserData> userData;
+  std::optional<ReadDocument> readWorkspace;
 };
 
 namespace {
+
+constexpr std::string_view kWorkspaceDataFile = "contents.xcworkspacedata";
 
 PBXProj loadProject(const platform::FilePath& path) {
   if (!path.isDirectory()) throw TesselError::notFound(path);
@@ -33,26 +39,96 @@ PBXProj loadProject(const platform::FilePath& path) {
   return PBXProj(*file);
 }
 
-XCWorkspace loadWorkspace(const platform::FilePath& path) {
-  auto folder = preferredEntry(path, "project.xcworkspace", ".xcworkspace");
-  return folder ? XCWorkspace(*folder) : XCWorkspace();
+std::optional<XCSharedData> loadSharedData(const platform::FilePath& path) {
+  try {
+    return XCSharedData(XCSharedData::path(path));
+  } catch (const std::exception&) {
+    // A shared folder that cannot be read is left out, and left on disk as it is.
+    return std::nullopt;
+  }
+}
+
+std::vector<XCUserData> loadUserData(const platform::FilePath& path) {
+  std::vector<XCUserData> users;
+  const platform::FilePath folder = XCUserData::path(path);
+  if (!folder.isDirectory()) return users;
+  for (const auto& entry : folder.children()) {
+    const std::string name = entry.lastComponent();
+    if (!name.ends_with(".xcuserdatad") || !entry.isDirectory()) continue;
+    try {
+      users.emplace_back(entry);
+    } catch (const std::exception&) {
+    }
+  }
+  return users;
 }
 
 }  // namespace
 
-Tessel::Tessel(const platform::FilePath& path) : Tessel([&] {
-  PBXProj pbxproj = loadProject(path);
-  return Loaded{loadWorkspace(path), std::move(pbxproj)};
-}()) {}
+Tessel::Tessel(const platform::FilePath& path)
+    : Tessel([&] {
+        PBXProj pbxproj = loadProject(path);
+        Loaded loaded{XCWorkspace(), std::move(pbxproj), std::nullopt, {}, std::nullopt};
+        if (auto folder = preferredEntry(path, "project.xcworkspace", ".xcworkspace")) {
+          loaded.workspace = XCWorkspace(*folder);
+          const platform::FilePath dataFile = *folder + kWorkspaceDataFile;
+          if (dataFile.exists()) {
+            loaded.readWorkspace = readDocument(dataFile, [&] { return loaded.workspace.data.rawContents(); });
+          }
+        }
+        loaded.sharedData = loadSharedData(path);
+        loaded.userData = loadUserData(path);
+        return loaded;
+      }()) {}
 
-Tessel::Tessel(Loaded loaded) : workspace(std::move(loaded.workspace)), pbxproj(std::move(loaded.pbxproj)) {}
+Tessel::Tessel(Loaded loaded)
+    : workspace(std::move(loaded.workspace)),
+      pbxproj(std::move(loaded.pbxproj)),
+      sharedData(std::move(loaded.sharedData)),
+      userData(std::move(loaded.userData)),
+      readWorkspace_(std::move(loaded.readWorkspace)) {}
+
+void Tessel::checkNames() const {
+  if (sharedData) SchemeFolder::checkNames(sharedData->schemes);
+  for (const auto& user : userData) {
+    if (!isPlainFileName(user.userName + ".xcuserdatad") || !isPlainFileName(user.userName)) {
+      throw BundleNameError::invalidUserName(user.userName);
+    }
+    SchemeFolder::checkNames(user.schemes);
+  }
+}
 
 void Tessel::write(const platform::FilePath& path, bool override) { write(path, override, PBXOutputSettings{}); }
 
 void Tessel::write(const platform::FilePath& path, bool override, const PBXOutputSettings& outputSettings) {
+  checkNames();
   path.createDirectories();
-  workspace.write(path + "project.xcworkspace", override);
-  pbxproj.write(path + "project.pbxproj", override, outputSettings);
+  writeWorkspace(path, override);
+  writePBXProj(path, override, outputSettings);
+  writeSharedData(path, override);
+  writeUserData(path, override);
+}
+
+void Tessel::writeWorkspace(const platform::FilePath& path, bool) const {
+  writeDocument(workspacePath(path) + kWorkspaceDataFile, workspace.data.rawContents(), readWorkspace_);
+}
+
+void Tessel::writePBXProj(const platform::FilePath& path, bool override, const PBXOutputSettings& outputSettings) {
+  pbxproj.write(pbxprojPath(path), override, outputSettings);
+}
+
+void Tessel::writeSharedData(const platform::FilePath& path, bool override) {
+  // Absent shared data writes and removes nothing: a shared folder that failed to load stays.
+  if (sharedData) sharedData->write(sharedDataPath(path), override);
+}
+
+void Tessel::writeUserData(const platform::FilePath& path, bool override) {
+  for (auto& user : userData) user.write(XCUserData::path(path, user.userName), override);
+}
+
+bool Tessel::operator==(const Tessel& other) const {
+  return workspace == other.workspace && pbxproj == other.pbxproj && sharedData == other.sharedData &&
+         userData == other.userData;
 }
 
 }  // namespace tessel

@@ -1,37 +1,71 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "Platform/FilePath.hpp"
 #include "Tessel/Objects/Project/PBXOutputSettings.hpp"
 #include "Tessel/Objects/Project/PBXProj.hpp"
+#include "Tessel/Project/ReadDocument.hpp"
+#include "Tessel/Project/XCSharedData.hpp"
+#include "Tessel/Project/XCUserData.hpp"
 #include "Tessel/Protocols/Writable.hpp"
 #include "Tessel/Workspace/XCWorkspace.hpp"
 
 namespace tessel {
 
-// One project bundle (a .xcodeproj folder) in memory: its embedded workspace and its project file.
+// One project bundle (a .xcodeproj folder) in memory: its embedded workspace, its project file,
+// the data shared by all users and each user's data.
 class Tessel : public Writable {
  public:
   // Loads a bundle. Throws TesselError::notFound when there is no folder at the path,
   // TesselError::pbxprojNotFound when it holds no project file, and the errors of reading the
-  // project file and the workspace.
+  // project file and the workspace. Shared and user data that cannot be read are left out.
   explicit Tessel(const platform::FilePath& path);
   explicit Tessel(const std::string& pathString) : Tessel(platform::FilePath(pathString)) {}
-  Tessel(XCWorkspace workspace, PBXProj pbxproj) : workspace(std::move(workspace)), pbxproj(std::move(pbxproj)) {}
+  Tessel(XCWorkspace workspace, PBXProj pbxproj, std::optional<XCSharedData> sharedData = std::nullopt,
+         std::vector<XCUserData> userData = {})
+      : workspace(std::move(workspace)),
+        pbxproj(std::move(pbxproj)),
+        sharedData(std::move(sharedData)),
+        userData(std::move(userData)) {}
 
   XCWorkspace workspace;
   PBXProj pbxproj;
+  std::optional<XCSharedData> sharedData;
+  std::vector<XCUserData> userData;
 
   // Writes the bundle with the default output settings.
   void write(const platform::FilePath& path, bool override) override;
-  // Makes the folder when needed, then writes the workspace to "project.xcworkspace" and the project
-  // file to "project.pbxproj"; the first error stops the write.
+  // Checks every scheme and user name first (BundleNameError), makes the folder when needed, then
+  // writes the workspace, the project file, the shared data and the user data; the first error
+  // stops the write. Documents unchanged since they were read keep their bytes.
   void write(const platform::FilePath& path, bool override, const PBXOutputSettings& outputSettings);
+  void writeWorkspace(const platform::FilePath& path, bool override) const;
+  void writePBXProj(const platform::FilePath& path, bool override, const PBXOutputSettings& outputSettings);
+  void writeSharedData(const platform::FilePath& path, bool override);
+  void writeUserData(const platform::FilePath& path, bool override);
+
+  static platform::FilePath workspacePath(const platform::FilePath& path) { return path + "project.xcworkspace"; }
+  static platform::FilePath pbxprojPath(const platform::FilePath& path) { return path + "project.pbxproj"; }
+  static platform::FilePath sharedDataPath(const platform::FilePath& path) { return path + "xcshareddata"; }
+  static platform::FilePath schemesPath(const platform::FilePath& path) { return sharedDataPath(path) + "xcschemes"; }
+  static platform::FilePath schemePath(const platform::FilePath& path, const std::string& schemeName) {
+    return schemesPath(path) + (schemeName + ".xcscheme");
+  }
+  static platform::FilePath debuggerPath(const platform::FilePath& path) { return sharedDataPath(path) + "xcdebugger"; }
+  static platform::FilePath breakPointsPath(const platform::FilePath& path) {
+    return debuggerPath(path) + "Breakpoints_v2.xcbkptlist";
+  }
+
+  bool operator==(const Tessel& other) const;
 
  private:
   struct Loaded;
   explicit Tessel(Loaded loaded);
+  void checkNames() const;
+
+  std::optional<ReadDocument> readWorkspace_;
 };
 
 // The entry of a folder with the preferred name, else the first entry (by name) whose name ends in

@@ -1,0 +1,23 @@
+#include "Tessel/Project/ReadDocument.hpp"
+
+namespace tessel {
+
+void writeDocument(const platform::FilePath& file, const std::string& rendered, const std::optional<ReadDocument>& read) {
+  const std::string& text = read && read->rendered == rendered ? read->bytes : rendered;
+  if (file.exists() && !file.isDirectory()) {
+    try {
+      if (file.read() == text) return;
+    } catch (const platform::FileError&) {
+      // An unreadable file counts as different and is replaced.
+    }
+  }
+  file.parent().createDirectories();
+  file.write(text);
+}
+
+bool isPlainFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
+}  // namespace tessel

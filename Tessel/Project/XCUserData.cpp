@@ -1,0 +1,69 @@
+#include "Tessel/Project/XCUserData.hpp"
+
+#include "Platform/PropertyListWriter.hpp"
+#include "Tessel/Errors/XCUserDataError.hpp"
+#include "Tessel/Project/XCSharedData.hpp"
+
+namespace tessel {
+
+namespace {
+
+platform::FilePath managementFile(const platform::FilePath& path) { return path + "xcschemes" + "xcschememanagement.plist"; }
+
+}  // namespace
+
+XCUserData::XCUserData(const platform::FilePath& path) {
+  if (!path.exists()) throw XCUserDataError::notFound(path);
+  userName = path.lastComponentWithoutExtension();
+  schemes = SchemeFolder::read(path + "xcschemes", readSchemes_);
+  const platform::FilePath management = managementFile(path);
+  try {
+    XCSchemeManagement read = XCSchemeManagement::at(management);
+    readSchemeManagement_ = readDocument(management, [&] { return platform::writeXMLPropertyList(read.encode()); });
+    schemeManagement = std::move(read);
+  } catch (const std::exception&) {
+    // Absent or unreadable: left out, and left alone on disk.
+  }
+  const platform::FilePath breakpointsFile = XCBreakpointList::path(path + "xcdebugger");
+  try {
+    XCBreakpointList list(breakpointsFile);
+    readBreakpoints_ = readDocument(breakpointsFile, [&] { return list.rawContents(); });
+    breakpoints = std::move(list);
+  } catch (const std::exception&) {
+  }
+}
+
+void XCUserData::writeSchemes(const platform::FilePath& path) const {
+  SchemeFolder::write(path + "xcschemes", schemes, readSchemes_, false);
+}
+
+void XCUserData::writeBreakpoints(const platform::FilePath& path) const {
+  if (breakpoints) writeDocument(XCBreakpointList::path(path + "xcdebugger"), breakpoints->rawContents(), readBreakpoints_);
+}
+
+void XCUserData::writeSchemeManagement(const platform::FilePath& path) const {
+  if (schemeManagement) {
+    writeDocument(managementFile(path), platform::writeXMLPropertyList(schemeManagement->encode()),
+                  readSchemeManagement_);
+  }
+}
+
+void XCUserData::write(const platform::FilePath& path, bool) {
+  SchemeFolder::checkNames(schemes);
+  writeSchemes(path);
+  writeBreakpoints(path);
+  writeSchemeManagement(path);
+}
+
+platform::FilePath XCUserData::path(const platform::FilePath& bundle) { return bundle + "xcuserdata"; }
+
+platform::FilePath XCUserData::path(const platform::FilePath& bundle, const std::string& userName) {
+  return path(bundle) + (userName + ".xcuserdatad");
+}
+
+bool XCUserData::operator==(const XCUserData& other) const {
+  return userName == other.userName && schemes == other.schemes && breakpoints == other.breakpoints &&
+         schemeManagement == other.schemeManagement;
+}
+
+}  // namespace tessel
