@@ -44,7 +44,8 @@ void SchemeFolder::write(const platform::FilePath& folder, const std::vector<XCS
                   found == read.end() ? std::nullopt : std::optional<ReadDocument>(found->second));
   }
   if (!removeGone) return;
-  for (const auto& [fileName, document] : read) {
+  for (const auto& entry : read) {
+    const std::string& fileName = entry.first;
     bool kept = std::any_of(schemes.begin(), schemes.end(),
                             [&](const XCScheme& scheme) { return schemeFileName(scheme) == fileName; });
     if (!kept) (folder + fileName).remove();
