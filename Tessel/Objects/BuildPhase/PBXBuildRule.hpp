@@ -9,7 +9,7 @@
 
 namespace tessel {
 
-// How files of one type or name pattern are processed in a target: by a compiler specification
+// How files of one type or name pattern are processed in a target: by one of Xcode's compilers
 // or by a script, with the output files it produces.
 class PBXBuildRule : public PBXObject, public PlistSerializable {
  public:
