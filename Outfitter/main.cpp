@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <malloc.h>
 
 #include <iostream>
 #include <memory>
@@ -24,6 +25,11 @@ class HelpFormatter : public CLI::Formatter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every step loads and saves the whole project, so the same large blocks are needed again and
+  // again: keep freed memory in the process instead of returning it to the system and faulting it
+  // back in at the next step.
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
   outfitter::Outfitter command;
   CLI::App app(kAbstract, "outfitter");
   app.formatter(std::make_shared<HelpFormatter>());

@@ -26,6 +26,13 @@ std::size_t PBXObjectReferenceRepository::size() const {
   return total;
 }
 
+void PBXObjectReferenceRepository::reserve(std::size_t count) {
+  for (auto& shard : shards_) {
+    std::lock_guard guard(shard.lock);
+    shard.references.reserve(count / kShards + 1);
+  }
+}
+
 ProjectDecodingContext::ProjectDecodingContext(std::shared_ptr<PBXObjects> objects)
     : objects_(objects ? std::move(objects) : PBXObjects::make()) {}
 

@@ -21,6 +21,8 @@ class PBXObjectReferenceRepository {
   // the given store.
   ReferencePtr getOrCreate(std::string_view identifier, const std::shared_ptr<PBXObjects>& objects);
   std::size_t size() const;
+  // Room for about this many identifiers, so that a large file does not rehash while it is read.
+  void reserve(std::size_t count);
 
  private:
   // Split by identifier hash so that threads naming different objects seldom wait on each other.

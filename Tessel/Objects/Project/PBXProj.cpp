@@ -49,7 +49,11 @@ PBXProj::PBXProj(const platform::FilePath& path) : objects_(PBXObjects::make()) 
     // A table with an entry that is no dictionary counts as empty, so the root cannot be found.
     bool wellFormed = std::all_of(table->begin(), table->end(),
                                   [](const auto& entry) { return entry.second.dictionary() != nullptr; });
-    if (wellFormed) PBXObjectParser(context).parseAll(*table);
+    if (wellFormed) {
+      // Most identifiers a file names are its objects' own.
+      context.objectReferenceRepository().reserve(table->size() + table->size() / 4);
+      PBXObjectParser(context).parseAll(*table);
+    }
   }
 
   rootGroup()->assignParentToChildren();
