@@ -244,25 +244,20 @@ std::string PBXProjEncoder::encode(PBXProj& proj) const {
     sortGroups(proj, outputSettings_.projNavigatorFileOrder);
   }
 
-  // Every entry is obtained before any text is made, so a failing object leaves no partial text.
-  std::vector<std::vector<Entry>> sections;
-  sections.reserve(std::size(kSections));
-  std::size_t entryCount = 0;
-  for (const auto& section : kSections) {
-    sections.push_back(sectionEntries(proj, section, outputSettings_));
-    entryCount += sections.back().size();
-  }
-
+  // A section's entries are obtained on this thread, then rendered, one section at a time so that
+  // only one section's value trees are held at once. A failing object ends the encode with no text.
+  std::size_t objectCount = 0;
+  for (const auto& section : kSections) objectCount += proj.objects()->table(section.table)->size();
   std::string out;
-  out.reserve(entryCount * 160 + 512);
+  out.reserve(objectCount * 160 + 512);
   out += "// !$*UTF8*$!\n{\n";
   EntryWriter top(out, WriterState{1, true});
   top.entry("archiveVersion", std::to_string(proj.archiveVersion), true);
   top.entry("classes", PlistValue::makeDictionary({}), true);
   top.entry("objectVersion", std::to_string(proj.objectVersion), true);
   out += "\tobjects = {\n";
-  for (std::size_t index = 0; index < std::size(kSections); ++index) {
-    writeSection(out, kSections[index].name, sections[index], kSections[index].oneLine);
+  for (const auto& section : kSections) {
+    writeSection(out, section.name, sectionEntries(proj, section, outputSettings_), section.oneLine);
   }
   out += "\t};\n";
   top.entry("rootObject", CommentedString(proj.rootObjectReference->value(), "Project object"), true);
