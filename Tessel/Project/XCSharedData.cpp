@@ -60,17 +60,22 @@ void SchemeFolder::checkNames(const std::vector<XCScheme>& schemes) {
   }
 }
 
+std::optional<XCBreakpointList> readBreakpointList(const platform::FilePath& dataFolder,
+                                                   std::optional<ReadDocument>& read) {
+  const platform::FilePath file = XCBreakpointList::path(dataFolder + "xcdebugger");
+  try {
+    XCBreakpointList list(file);
+    read = readDocument(file, [&] { return list.rawContents(); });
+    return list;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 XCSharedData::XCSharedData(const platform::FilePath& path) {
   if (!path.exists()) throw XCSharedDataError::notFound(path);
   schemes = SchemeFolder::read(path + "xcschemes", readSchemes_);
-  const platform::FilePath breakpointsFile = XCBreakpointList::path(path + "xcdebugger");
-  try {
-    XCBreakpointList list(breakpointsFile);
-    readBreakpoints_ = readDocument(breakpointsFile, [&] { return list.rawContents(); });
-    breakpoints = std::move(list);
-  } catch (const std::exception&) {
-    // No list, or one that cannot be read: absent, and left alone on disk.
-  }
+  breakpoints = readBreakpointList(path, readBreakpoints_);
   const platform::FilePath settingsFile = path + "WorkspaceSettings.xcsettings";
   if (settingsFile.exists()) {
     WorkspaceSettings settings = WorkspaceSettings::at(settingsFile);

@@ -29,6 +29,11 @@ class SchemeFolder {
   static void checkNames(const std::vector<XCScheme>& schemes);
 };
 
+// The breakpoint list of a data folder ("xcdebugger/Breakpoints_v2.xcbkptlist"), or none when it
+// is missing or cannot be read (it is then left alone on disk); `read` records what was read.
+std::optional<XCBreakpointList> readBreakpointList(const platform::FilePath& dataFolder,
+                                                   std::optional<ReadDocument>& read);
+
 // The "xcshareddata" folder of a bundle: shared schemes, the shared breakpoint list and the
 // workspace settings.
 class XCSharedData : public Writable {

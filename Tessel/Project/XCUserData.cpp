@@ -24,13 +24,7 @@ XCUserData::XCUserData(const platform::FilePath& path) {
   } catch (const std::exception&) {
     // Absent or unreadable: left out, and left alone on disk.
   }
-  const platform::FilePath breakpointsFile = XCBreakpointList::path(path + "xcdebugger");
-  try {
-    XCBreakpointList list(breakpointsFile);
-    readBreakpoints_ = readDocument(breakpointsFile, [&] { return list.rawContents(); });
-    breakpoints = std::move(list);
-  } catch (const std::exception&) {
-  }
+  breakpoints = readBreakpointList(path, readBreakpoints_);
 }
 
 void XCUserData::writeSchemes(const platform::FilePath& path) const {
