@@ -64,21 +64,68 @@ std::string realText(double number) {
 
 // A value with a textual description, or none (dates and data).
 std::optional<PlistValue> convert(const platform::PropertyList& value) {
-  using Type = platform::PropertyList::Type;
-  switch (value.type()) {
-    case Type::string: return PlistValue(*value.string());
-    case Type::integer: return PlistValue(std::to_string(*value.integer()));
-    case Type::real: return PlistValue(realText(*value.real()));
-    case Type::boolean: return PlistValue(*value.boolean() ? "YES" : "NO");
-    case Type::array: return plistValue(*value.array());
-    case Type::dictionary: return plistValue(*value.dictionary());
-    case Type::date:
-    case Type::data: return std::nullopt;
-  }
+  if (auto array = value.array()) return plistValue(*array);
+  if (auto dictionary = value.dictionary()) return plistValue(*dictionary);
+  if (auto text = untypedText(value)) return PlistValue(std::move(*text));
   return std::nullopt;
 }
 
+// The tree form of the fields: what plistKeyAndValue returns.
+class TreeFields final : public PlistFields {
+ public:
+  void text(std::string_view key, std::string_view value) override { set(key, PlistValue(std::string(value))); }
+  void identifier(std::string_view key, std::string_view identifier,
+                  const std::optional<std::string>& comment) override {
+    set(key, PlistValue(CommentedString(std::string(identifier), comment)));
+  }
+  void texts(std::string_view key, const std::vector<std::string>& values) override {
+    set(key, PlistValue(PlistValue::Array(values.begin(), values.end())));
+  }
+  void identifiers(std::string_view key, const std::vector<ReferencePtr>& references,
+                   const CommentOf& commentOf) override {
+    PlistValue::Array elements;
+    elements.reserve(references.size());
+    for (const auto& reference : references) {
+      if (reference) elements.emplace_back(CommentedString(reference->value(), commentOf(*reference)));
+    }
+    set(key, PlistValue(std::move(elements)));
+  }
+  void untyped(std::string_view key, const platform::PlistDictionary& dictionary) override {
+    set(key, plistValue(dictionary));
+  }
+  void value(std::string_view key, const PlistValue& value) override { set(key, value); }
+
+  PlistValue result;
+
+ private:
+  void set(std::string_view key, PlistValue value) { result.set(CommentedString(key), std::move(value)); }
+};
+
 }  // namespace
+
+std::optional<std::string> untypedText(const platform::PropertyList& value) {
+  using Type = platform::PropertyList::Type;
+  switch (value.type()) {
+    case Type::string: return *value.string();
+    case Type::integer: return std::to_string(*value.integer());
+    case Type::real: return realText(*value.real());
+    case Type::boolean: return std::string(*value.boolean() ? "YES" : "NO");
+    default: return std::nullopt;
+  }
+}
+
+void PlistFields::number(std::string_view key, std::uint64_t value) {
+  char buffer[24];
+  auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  text(key, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+std::pair<CommentedString, PlistValue> PlistSerializable::plistKeyAndValue(const PBXProj& proj,
+                                                                           const std::string& reference) const {
+  TreeFields fields;
+  plistFields(fields, proj);
+  return {CommentedString(reference, keyComment()), std::move(fields.result)};
+}
 
 PlistValue plistValue(const platform::PlistDictionary& dictionary) {
   PlistValue::Dictionary entries;

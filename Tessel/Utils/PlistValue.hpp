@@ -1,12 +1,17 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "Platform/PropertyList.hpp"
+#include "Tessel/Objects/Project/PBXObjectReference.hpp"
 #include "Tessel/Utils/CommentedString.hpp"
 
 namespace tessel {
@@ -54,13 +59,67 @@ class PlistValue {
 PlistValue plistValue(const platform::PlistDictionary& dictionary);
 PlistValue plistValue(const platform::PlistArray& array);
 
+// The text an untyped scalar is written as: texts as they are, numbers in decimal, Booleans "YES"
+// or "NO"; none for dates, data, arrays and dictionaries.
+std::optional<std::string> untypedText(const platform::PropertyList& value);
+
+// The keys and values of one entry of the objects table, as an object kind describes them. The one
+// description both builds the entry's value tree (`plistKeyAndValue`) and renders the entry's text
+// straight into the written file, so the two cannot differ. A key given twice keeps its last value.
+class PlistFields {
+ public:
+  using CommentOf = std::function<std::optional<std::string>(const PBXObjectReference&)>;
+
+  virtual ~PlistFields() = default;
+
+  virtual void text(std::string_view key, std::string_view value) = 0;
+  // An identifier with an optional comment.
+  virtual void identifier(std::string_view key, std::string_view identifier,
+                          const std::optional<std::string>& comment) = 0;
+  virtual void texts(std::string_view key, const std::vector<std::string>& values) = 0;
+  // A list of identifiers, each with the comment `commentOf` gives; null references are left out.
+  virtual void identifiers(std::string_view key, const std::vector<ReferencePtr>& references,
+                           const CommentOf& commentOf) = 0;
+  // An untyped dictionary (build settings, attributes), as plistValue() turns it into values.
+  virtual void untyped(std::string_view key, const platform::PlistDictionary& dictionary) = 0;
+  // Any other value.
+  virtual void value(std::string_view key, const PlistValue& value) = 0;
+
+  // Typed fields as an entry writes them: Booleans as "1" and "0", numbers in decimal; an absent
+  // optional field leaves its key out.
+  void flag(std::string_view key, bool value) { text(key, value ? "1" : "0"); }
+  void number(std::string_view key, std::uint64_t value);
+  void reference(std::string_view key, const PBXObjectReference& reference,
+                 const std::optional<std::string>& comment = std::nullopt) {
+    identifier(key, reference.value(), comment);
+  }
+  void textIfPresent(std::string_view key, const std::optional<std::string>& value) {
+    if (value) text(key, *value);
+  }
+  void flagIfPresent(std::string_view key, const std::optional<bool>& value) {
+    if (value) flag(key, *value);
+  }
+  void numberIfPresent(std::string_view key, const std::optional<std::uint64_t>& value) {
+    if (value) number(key, *value);
+  }
+  void textsIfPresent(std::string_view key, const std::optional<std::vector<std::string>>& values) {
+    if (values) texts(key, *values);
+  }
+};
+
 // What every object kind with an entry in the project file implements: its entry's key (the
 // identifier with a comment) and its dictionary value, "isa" included.
 class PlistSerializable {
  public:
   virtual ~PlistSerializable() = default;
-  virtual std::pair<CommentedString, PlistValue> plistKeyAndValue(const PBXProj& proj,
-                                                                  const std::string& reference) const = 0;
+
+  // The comment written after the entry's identifier.
+  virtual std::optional<std::string> keyComment() const = 0;
+  // Describes the entry's keys and values, "isa" included.
+  virtual void plistFields(PlistFields& fields, const PBXProj& proj) const = 0;
+
+  // The entry as a value tree, built from plistFields and keyComment.
+  std::pair<CommentedString, PlistValue> plistKeyAndValue(const PBXProj& proj, const std::string& reference) const;
   virtual bool multiline() const { return true; }
 };
 

@@ -53,28 +53,38 @@ bool PBXBuildFile::isEqual(const PBXObject& other) const {
          PBXObject::isEqual(other);
 }
 
+std::string buildFileComment(const std::optional<std::string>& fileName, std::string_view phaseName) {
+  std::string_view file = fileName ? std::string_view(*fileName) : std::string_view("(null)");
+  std::string comment;
+  comment.reserve(file.size() + 4 + phaseName.size());
+  comment.append(file).append(" in ").append(phaseName);
+  return comment;
+}
+
 std::optional<std::string> buildFileComment(const std::optional<std::string>& fileName, const PBXBuildPhase& phase) {
   auto phaseName = phase.displayName();
   if (!phaseName) return std::nullopt;
-  return fileName.value_or("(null)") + " in " + *phaseName;
+  return buildFileComment(fileName, *phaseName);
 }
 
-std::pair<CommentedString, PlistValue> PBXBuildPhaseFile::plistKeyAndValue(const PBXProj&,
-                                                                           const std::string& reference) const {
+std::optional<std::string> PBXBuildPhaseFile::keyComment() const {
+  return buildFileComment(buildFile->fileName(), *buildPhase);
+}
+
+void PBXBuildPhaseFile::plistFields(PlistFields& fields, const PBXProj&) const {
   const PBXBuildFile& file = *buildFile;
-  PlistValue entry{{"isa", "PBXBuildFile"}};
+  fields.text("isa", "PBXBuildFile");
   if (file.fileReference) {
-    entry.set("fileRef", referenceValue(*file.fileReference, nameOrPathOf<PBXFileElement>(file.fileReference)));
+    fields.reference("fileRef", *file.fileReference, nameOrPathOf<PBXFileElement>(file.fileReference));
   }
   if (file.productReference) {
     auto product = file.product();
-    entry.set("productRef", referenceValue(*file.productReference,
-                                           product ? std::optional(product->productName) : std::nullopt));
+    fields.reference("productRef", *file.productReference,
+                     product ? std::optional(product->productName) : std::nullopt);
   }
-  if (file.settings) entry.set("settings", plistValue(*file.settings));
-  setIfPresent(entry, "platformFilter", file.platformFilter);
-  setIfPresent(entry, "platformFilters", file.platformFilters);
-  return {CommentedString(reference, buildFileComment(file.fileName(), *buildPhase)), std::move(entry)};
+  if (file.settings) fields.untyped("settings", *file.settings);
+  fields.textIfPresent("platformFilter", file.platformFilter);
+  fields.textsIfPresent("platformFilters", file.platformFilters);
 }
 
 bool PBXBuildPhaseFile::operator==(const PBXBuildPhaseFile& other) const {

@@ -66,10 +66,10 @@ struct PBXBuildPhaseFile : PlistSerializable {
   std::shared_ptr<PBXBuildPhase> buildPhase;
 
   // The build file's entry: "isa", "fileRef" (always when set, commented when it resolves),
-  // "productRef" (only when it resolves), "settings", "platformFilter" and "platformFilters";
-  // `reference` is the build file's identifier.
-  std::pair<CommentedString, PlistValue> plistKeyAndValue(const PBXProj& proj,
-                                                          const std::string& reference) const override;
+  // "productRef" (only when it resolves), "settings", "platformFilter" and "platformFilters"; the
+  // key's comment names the file and the phase.
+  std::optional<std::string> keyComment() const override;
+  void plistFields(PlistFields& fields, const PBXProj& proj) const override;
 
   bool operator==(const PBXBuildPhaseFile& other) const;
 };
@@ -77,5 +77,6 @@ struct PBXBuildPhaseFile : PlistSerializable {
 // "<file name> in <phase name>", the comment of a build file wherever it is written: "(null)"
 // stands for a missing file name; none when the phase has no name.
 std::optional<std::string> buildFileComment(const std::optional<std::string>& fileName, const PBXBuildPhase& phase);
+std::string buildFileComment(const std::optional<std::string>& fileName, std::string_view phaseName);
 
 }  // namespace tessel

@@ -72,26 +72,23 @@ std::shared_ptr<PBXBuildFile> PBXBuildPhase::add(const std::shared_ptr<PBXFileEl
   return buildFile;
 }
 
-PlistValue PBXBuildPhase::plistValues(const PBXProj& proj, const std::string& reference) const {
-  PlistValue entry = PBXContainerItem::plistValues(proj, reference);
-  entry.set("buildActionMask", decimalText(buildActionMask));
-  if (fileReferences) {
-    entry.set("files", referencesValue(*fileReferences, [&](const PBXObjectReference& listed) {
-                auto buildFile = listed.getObject<PBXBuildFile>();
-                return buildFileComment(buildFile ? buildFile->fileName() : std::nullopt, *this);
-              }));
-  }
-  setIfPresent(entry, "inputFileListPaths", inputFileListPaths);
-  setIfPresent(entry, "outputFileListPaths", outputFileListPaths);
-  entry.set("runOnlyForDeploymentPostprocessing", flagText(runOnlyForDeploymentPostprocessing));
-  return entry;
-}
+std::optional<std::string> PBXBuildPhase::keyComment() const { return displayName(); }
 
-std::pair<CommentedString, PlistValue> PBXBuildPhase::plistKeyAndValue(const PBXProj& proj,
-                                                                       const std::string& reference) const {
-  PlistValue entry = plistValues(proj, reference);
-  entry.set("isa", std::string(isa()));
-  return {CommentedString(reference, displayName()), std::move(entry)};
+void PBXBuildPhase::plistFields(PlistFields& fields, const PBXProj&) const {
+  fields.text("isa", isa());
+  containerFields(fields);
+  fields.number("buildActionMask", buildActionMask);
+  if (fileReferences) {
+    const auto phaseName = displayName();
+    fields.identifiers("files", *fileReferences, [&](const PBXObjectReference& listed) -> std::optional<std::string> {
+      if (!phaseName) return std::nullopt;
+      auto buildFile = listed.getObject<PBXBuildFile>();
+      return buildFileComment(buildFile ? buildFile->fileName() : std::nullopt, *phaseName);
+    });
+  }
+  fields.textsIfPresent("inputFileListPaths", inputFileListPaths);
+  fields.textsIfPresent("outputFileListPaths", outputFileListPaths);
+  fields.flag("runOnlyForDeploymentPostprocessing", runOnlyForDeploymentPostprocessing);
 }
 
 bool PBXBuildPhase::isEqual(const PBXObject& other) const {

@@ -59,13 +59,11 @@ class PBXBuildPhase : public PBXContainerItem, public PlistSerializable {
   // Throws PBXObjectError::orphaned when a new build file is needed and the phase is in no store.
   std::shared_ptr<PBXBuildFile> add(const std::shared_ptr<PBXFileElement>& file);
 
-  // The keys all phases share: "comments", "buildActionMask", "files", the two file lists and
-  // "runOnlyForDeploymentPostprocessing".
-  PlistValue plistValues(const PBXProj& proj, const std::string& reference) const override;
-  // The shared keys with "isa"; the key's comment is the display name. Kinds with fields of their
-  // own add them.
-  std::pair<CommentedString, PlistValue> plistKeyAndValue(const PBXProj& proj,
-                                                          const std::string& reference) const override;
+  // The keys all phases share: "isa", "comments", "buildActionMask", "files", the two file lists
+  // and "runOnlyForDeploymentPostprocessing"; the key's comment is the display name. Kinds with
+  // fields of their own add them.
+  std::optional<std::string> keyComment() const override;
+  void plistFields(PlistFields& fields, const PBXProj& proj) const override;
 
   bool isEqual(const PBXObject& other) const override;
 

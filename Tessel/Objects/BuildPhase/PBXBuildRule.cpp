@@ -19,20 +19,20 @@ void PBXBuildRule::decode(ObjectDecoder& decoder) {
   PBXObject::decode(decoder);
 }
 
-std::pair<CommentedString, PlistValue> PBXBuildRule::plistKeyAndValue(const PBXProj&,
-                                                                      const std::string& reference) const {
-  PlistValue entry{{"isa", std::string(isa())},
-                   {"compilerSpec", compilerSpec},
-                   {"fileType", fileType},
-                   {"isEditable", flagText(isEditable)},
-                   {"outputFiles", textsValue(outputFiles)}};
-  setIfPresent(entry, "filePatterns", filePatterns);
-  setIfPresent(entry, "name", name);
-  setIfPresent(entry, "inputFiles", inputFiles);
-  setIfPresent(entry, "outputFilesCompilerFlags", outputFilesCompilerFlags);
-  setIfPresent(entry, "script", script);
-  setIfPresent(entry, "runOncePerArchitecture", runOncePerArchitecture);
-  return {CommentedString(reference, "PBXBuildRule"), std::move(entry)};
+std::optional<std::string> PBXBuildRule::keyComment() const { return "PBXBuildRule"; }
+
+void PBXBuildRule::plistFields(PlistFields& fields, const PBXProj&) const {
+  fields.text("isa", isa());
+  fields.text("compilerSpec", compilerSpec);
+  fields.text("fileType", fileType);
+  fields.flag("isEditable", isEditable);
+  fields.texts("outputFiles", outputFiles);
+  fields.textIfPresent("filePatterns", filePatterns);
+  fields.textIfPresent("name", name);
+  fields.textsIfPresent("inputFiles", inputFiles);
+  fields.textsIfPresent("outputFilesCompilerFlags", outputFilesCompilerFlags);
+  fields.textIfPresent("script", script);
+  fields.flagIfPresent("runOncePerArchitecture", runOncePerArchitecture);
 }
 
 bool PBXBuildRule::isEqual(const PBXObject& other) const {

@@ -28,8 +28,8 @@ class PBXBuildRule : public PBXObject, public PlistSerializable {
 
   // "compilerSpec", "fileType", "isEditable" and "outputFiles" always, the other fields when set;
   // the key's comment is the class name.
-  std::pair<CommentedString, PlistValue> plistKeyAndValue(const PBXProj& proj,
-                                                          const std::string& reference) const override;
+  std::optional<std::string> keyComment() const override;
+  void plistFields(PlistFields& fields, const PBXProj& proj) const override;
 
   bool isEqual(const PBXObject& other) const override;
 

@@ -13,13 +13,11 @@ void PBXCopyFilesBuildPhase::decode(ObjectDecoder& decoder) {
   PBXBuildPhase::decode(decoder);
 }
 
-std::pair<CommentedString, PlistValue> PBXCopyFilesBuildPhase::plistKeyAndValue(const PBXProj& proj,
-                                                                                const std::string& reference) const {
-  auto [key, entry] = PBXBuildPhase::plistKeyAndValue(proj, reference);
-  setIfPresent(entry, "dstPath", dstPath);
-  setIfPresent(entry, "name", name);
-  if (dstSubfolderSpec) entry.set("dstSubfolderSpec", decimalText(static_cast<std::uint64_t>(*dstSubfolderSpec)));
-  return {std::move(key), std::move(entry)};
+void PBXCopyFilesBuildPhase::plistFields(PlistFields& fields, const PBXProj& proj) const {
+  PBXBuildPhase::plistFields(fields, proj);
+  fields.textIfPresent("dstPath", dstPath);
+  fields.textIfPresent("name", name);
+  if (dstSubfolderSpec) fields.number("dstSubfolderSpec", static_cast<std::uint64_t>(*dstSubfolderSpec));
 }
 
 bool PBXCopyFilesBuildPhase::isEqual(const PBXObject& other) const {

@@ -39,8 +39,7 @@ class PBXCopyFilesBuildPhase : public PBXBuildPhase {
   std::optional<std::string> displayName() const override { return name ? *name : "CopyFiles"; }
 
   // The shared keys, "isa", and "dstPath", "name" and "dstSubfolderSpec" when set.
-  std::pair<CommentedString, PlistValue> plistKeyAndValue(const PBXProj& proj,
-                                                          const std::string& reference) const override;
+  void plistFields(PlistFields& fields, const PBXProj& proj) const override;
 
   bool isEqual(const PBXObject& other) const override;
 

@@ -17,19 +17,17 @@ void PBXShellScriptBuildPhase::decode(ObjectDecoder& decoder) {
   PBXBuildPhase::decode(decoder);
 }
 
-std::pair<CommentedString, PlistValue> PBXShellScriptBuildPhase::plistKeyAndValue(const PBXProj& proj,
-                                                                                  const std::string& reference) const {
-  auto [key, entry] = PBXBuildPhase::plistKeyAndValue(proj, reference);
-  setIfPresent(entry, "shellPath", shellPath);
-  entry.set("inputPaths", textsValue(inputPaths));
-  setIfPresent(entry, "name", name);
-  entry.set("outputPaths", textsValue(outputPaths));
-  setIfPresent(entry, "shellScript", shellScript);
-  setIfPresent(entry, "dependencyFile", dependencyFile);
+void PBXShellScriptBuildPhase::plistFields(PlistFields& fields, const PBXProj& proj) const {
+  PBXBuildPhase::plistFields(fields, proj);
+  fields.textIfPresent("shellPath", shellPath);
+  fields.texts("inputPaths", inputPaths);
+  fields.textIfPresent("name", name);
+  fields.texts("outputPaths", outputPaths);
+  fields.textIfPresent("shellScript", shellScript);
+  fields.textIfPresent("dependencyFile", dependencyFile);
   // A flag at its default is left out: an absent key reads back as the default.
-  if (!showEnvVarsInLog) entry.set("showEnvVarsInLog", flagText(false));
-  if (alwaysOutOfDate) entry.set("alwaysOutOfDate", flagText(true));
-  return {std::move(key), std::move(entry)};
+  if (!showEnvVarsInLog) fields.flag("showEnvVarsInLog", false);
+  if (alwaysOutOfDate) fields.flag("alwaysOutOfDate", true);
 }
 
 bool PBXShellScriptBuildPhase::isEqual(const PBXObject& other) const {

@@ -28,8 +28,7 @@ class PBXShellScriptBuildPhase : public PBXBuildPhase {
 
   // The shared keys, "isa", both path lists (always), "shellPath", "name", "shellScript" and
   // "dependencyFile" when set, and each flag only when it differs from its default.
-  std::pair<CommentedString, PlistValue> plistKeyAndValue(const PBXProj& proj,
-                                                          const std::string& reference) const override;
+  void plistFields(PlistFields& fields, const PBXProj& proj) const override;
 
   bool isEqual(const PBXObject& other) const override;
 

@@ -87,14 +87,16 @@ void XCBuildConfiguration::append(std::string_view setting, std::string_view val
   }
 }
 
-std::pair<CommentedString, PlistValue> XCBuildConfiguration::plistKeyAndValue(const PBXProj&,
-                                                                              const std::string& reference) const {
-  PlistValue entry{{"isa", std::string(isa())}, {"name", name}, {"buildSettings", plistValue(buildSettings)}};
+std::optional<std::string> XCBuildConfiguration::keyComment() const { return name; }
+
+void XCBuildConfiguration::plistFields(PlistFields& fields, const PBXProj&) const {
+  fields.text("isa", isa());
+  fields.text("name", name);
+  fields.untyped("buildSettings", buildSettings);
   if (baseConfigurationReference) {
-    entry.set("baseConfigurationReference",
-              referenceValue(*baseConfigurationReference, nameOrPathOf<PBXFileElement>(baseConfigurationReference)));
+    fields.reference("baseConfigurationReference", *baseConfigurationReference,
+                     nameOrPathOf<PBXFileElement>(baseConfigurationReference));
   }
-  return {CommentedString(reference, name), std::move(entry)};
 }
 
 bool XCBuildConfiguration::isEqual(const PBXObject& other) const {

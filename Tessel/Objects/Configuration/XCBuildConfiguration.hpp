@@ -37,8 +37,8 @@ class XCBuildConfiguration : public PBXObject, public PlistSerializable {
 
   // "isa", "name", "buildSettings" (always) and "baseConfigurationReference" (commented with the
   // file's name, else its path); the key's comment is the name.
-  std::pair<CommentedString, PlistValue> plistKeyAndValue(const PBXProj& proj,
-                                                          const std::string& reference) const override;
+  std::optional<std::string> keyComment() const override;
+  void plistFields(PlistFields& fields, const PBXProj& proj) const override;
 
   bool isEqual(const PBXObject& other) const override;
 

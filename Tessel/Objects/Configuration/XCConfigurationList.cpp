@@ -87,19 +87,18 @@ std::optional<std::string> XCConfigurationList::plistComment() const {
   return std::nullopt;
 }
 
-std::pair<CommentedString, PlistValue> XCConfigurationList::plistKeyAndValue(const PBXProj&,
-                                                                             const std::string& reference) const {
-  PlistValue entry{{"isa", std::string(isa())},
-                   {"buildConfigurations",
-                    referencesValue(buildConfigurationReferences,
-                                    [](const PBXObjectReference& listed) -> std::optional<std::string> {
-                                      auto configuration = listed.getObject<XCBuildConfiguration>();
-                                      if (!configuration) return std::nullopt;
-                                      return configuration->name;
-                                    })},
-                   {"defaultConfigurationIsVisible", flagText(defaultConfigurationIsVisible)}};
-  setIfPresent(entry, "defaultConfigurationName", defaultConfigurationName);
-  return {CommentedString(reference, plistComment()), std::move(entry)};
+std::optional<std::string> XCConfigurationList::keyComment() const { return plistComment(); }
+
+void XCConfigurationList::plistFields(PlistFields& fields, const PBXProj&) const {
+  fields.text("isa", isa());
+  fields.identifiers("buildConfigurations", buildConfigurationReferences,
+                     [](const PBXObjectReference& listed) -> std::optional<std::string> {
+                       auto configuration = listed.getObject<XCBuildConfiguration>();
+                       if (!configuration) return std::nullopt;
+                       return configuration->name;
+                     });
+  fields.flag("defaultConfigurationIsVisible", defaultConfigurationIsVisible);
+  fields.textIfPresent("defaultConfigurationName", defaultConfigurationName);
 }
 
 bool XCConfigurationList::isEqual(const PBXObject& other) const {

@@ -46,8 +46,8 @@ class XCConfigurationList : public PBXObject, public PlistSerializable {
   // "isa", "buildConfigurations" (each commented with its configuration's name),
   // "defaultConfigurationIsVisible" (always) and "defaultConfigurationName"; the key's comment is
   // plistComment(). Throws PBXObjectError::orphaned when the list is in no store.
-  std::pair<CommentedString, PlistValue> plistKeyAndValue(const PBXProj& proj,
-                                                          const std::string& reference) const override;
+  std::optional<std::string> keyComment() const override;
+  void plistFields(PlistFields& fields, const PBXProj& proj) const override;
 
   bool isEqual(const PBXObject& other) const override;
 

@@ -9,11 +9,7 @@ void PBXContainerItem::decode(ObjectDecoder& decoder) {
   PBXObject::decode(decoder);
 }
 
-PlistValue PBXContainerItem::plistValues(const PBXProj&, const std::string&) const {
-  PlistValue entry;
-  if (comments) entry.set("comments", *comments);
-  return entry;
-}
+void PBXContainerItem::containerFields(PlistFields& fields) const { fields.textIfPresent("comments", comments); }
 
 bool PBXContainerItem::isEqual(const PBXObject& other) const {
   auto item = dynamic_cast<const PBXContainerItem*>(&other);

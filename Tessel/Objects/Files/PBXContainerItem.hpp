@@ -19,8 +19,8 @@ class PBXContainerItem : public PBXObject {
   std::optional<std::string> comments;
 
   // The keys every container item writes: "comments" when set, else none. Build phases, targets
-  // and package objects start their entries from it; file elements drop the comment.
-  virtual PlistValue plistValues(const PBXProj& proj, const std::string& reference) const;
+  // and package objects start their entries with it.
+  void containerFields(PlistFields& fields) const;
 
   bool isEqual(const PBXObject& other) const override;
 

@@ -128,21 +128,21 @@ void PBXContainerItemProxy::setRemoteGlobalID(const std::optional<RemoteGlobalID
   }
 }
 
-std::pair<CommentedString, PlistValue> PBXContainerItemProxy::plistKeyAndValue(const PBXProj&,
-                                                                               const std::string& reference) const {
-  PlistValue entry{{"isa", std::string(isa())}};
+std::optional<std::string> PBXContainerItemProxy::keyComment() const { return "PBXContainerItemProxy"; }
+
+void PBXContainerItemProxy::plistFields(PlistFields& fields, const PBXProj&) const {
+  fields.text("isa", isa());
   if (containerPortalReference) {
     auto file = resolved<PBXFileReference>(containerPortalReference);
     std::string comment = file && file->name ? *file->name : "Project object";
-    entry.set("containerPortal", referenceValue(*containerPortalReference, std::move(comment)));
+    fields.reference("containerPortal", *containerPortalReference, std::move(comment));
   }
-  if (proxyType) entry.set("proxyType", decimalText(static_cast<std::uint64_t>(*proxyType)));
+  if (proxyType) fields.number("proxyType", static_cast<std::uint64_t>(*proxyType));
   if (remoteGlobalIDReference) {
     auto id = remoteGlobalIDReference->id();
-    entry.set("remoteGlobalIDString", id.kind() == RemoteGlobalID::Case::object ? id.object()->uuid() : id.text());
+    fields.text("remoteGlobalIDString", id.kind() == RemoteGlobalID::Case::object ? id.object()->uuid() : id.text());
   }
-  setIfPresent(entry, "remoteInfo", remoteInfo);
-  return {CommentedString(reference, "PBXContainerItemProxy"), std::move(entry)};
+  fields.textIfPresent("remoteInfo", remoteInfo);
 }
 
 bool PBXContainerItemProxy::isEqual(const PBXObject& other) const {

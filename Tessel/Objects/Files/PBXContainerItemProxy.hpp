@@ -104,8 +104,8 @@ class PBXContainerItemProxy : public PBXObject, public PlistSerializable {
   // "containerPortal" (commented with the portal file's name, else "Project object"), and each of
   // "proxyType", "remoteGlobalIDString" and "remoteInfo" that is set; the key's comment is the
   // class name.
-  std::pair<CommentedString, PlistValue> plistKeyAndValue(const PBXProj& proj,
-                                                          const std::string& reference) const override;
+  std::optional<std::string> keyComment() const override;
+  void plistFields(PlistFields& fields, const PBXProj& proj) const override;
 
   bool isEqual(const PBXObject& other) const override;
 

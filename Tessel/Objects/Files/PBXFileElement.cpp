@@ -41,20 +41,20 @@ void PBXFileElement::decode(ObjectDecoder& decoder) {
   PBXContainerItem::decode(decoder);
 }
 
-std::pair<CommentedString, PlistValue> PBXFileElement::plistKeyAndValue(const PBXProj&,
-                                                                        const std::string& reference) const {
-  PlistValue entry{{"isa", std::string(isa())}};
+std::optional<std::string> PBXFileElement::keyComment() const { return name; }
+
+void PBXFileElement::plistFields(PlistFields& fields, const PBXProj&) const {
+  fields.text("isa", isa());
   // A user's comment on a file is kept: dropping it on save would lose what Xcode shows.
-  setIfPresent(entry, "comments", comments);
-  setIfPresent(entry, "name", name);
-  setIfPresent(entry, "path", path);
-  if (sourceTree) entry.set("sourceTree", sourceTree->plist());
-  setIfPresent(entry, "includeInIndex", includeInIndex);
-  setIfPresent(entry, "usesTabs", usesTabs);
-  setIfPresent(entry, "indentWidth", indentWidth);
-  setIfPresent(entry, "tabWidth", tabWidth);
-  setIfPresent(entry, "wrapsLines", wrapsLines);
-  return {CommentedString(reference, name), std::move(entry)};
+  fields.textIfPresent("comments", comments);
+  fields.textIfPresent("name", name);
+  fields.textIfPresent("path", path);
+  if (sourceTree) fields.text("sourceTree", sourceTree->description());
+  fields.flagIfPresent("includeInIndex", includeInIndex);
+  fields.flagIfPresent("usesTabs", usesTabs);
+  fields.numberIfPresent("indentWidth", indentWidth);
+  fields.numberIfPresent("tabWidth", tabWidth);
+  fields.flagIfPresent("wrapsLines", wrapsLines);
 }
 
 // The elements whose location one fullPath call has asked for: the chain of holders is linear, so

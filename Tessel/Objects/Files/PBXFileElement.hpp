@@ -50,8 +50,8 @@ class PBXFileElement : public PBXContainerItem, public PlistSerializable {
 
   // The entry: "isa" and each set field of the element, "comments" included; the key's
   // comment is `name`. Subclasses start from it and add their own keys.
-  std::pair<CommentedString, PlistValue> plistKeyAndValue(const PBXProj& proj,
-                                                          const std::string& reference) const override;
+  std::optional<std::string> keyComment() const override;
+  void plistFields(PlistFields& fields, const PBXProj& proj) const override;
 
   bool isEqual(const PBXObject& other) const override;
 

@@ -16,17 +16,17 @@ void PBXFileReference::decode(ObjectDecoder& decoder) {
   PBXFileElement::decode(decoder);
 }
 
-std::pair<CommentedString, PlistValue> PBXFileReference::plistKeyAndValue(const PBXProj& proj,
-                                                                          const std::string& reference) const {
-  auto [key, entry] = PBXFileElement::plistKeyAndValue(proj, reference);
-  setIfPresent(entry, "lastKnownFileType", lastKnownFileType);
-  setIfPresent(entry, "fileEncoding", fileEncoding);
-  setIfPresent(entry, "explicitFileType", explicitFileType);
-  setIfPresent(entry, "lineEnding", lineEnding);
-  setIfPresent(entry, "languageSpecificationIdentifier", languageSpecificationIdentifier);
-  setIfPresent(entry, "xcLanguageSpecificationIdentifier", xcLanguageSpecificationIdentifier);
-  setIfPresent(entry, "plistStructureDefinitionIdentifier", plistStructureDefinitionIdentifier);
-  return {CommentedString(reference, fileName()), std::move(entry)};
+std::optional<std::string> PBXFileReference::keyComment() const { return fileName(); }
+
+void PBXFileReference::plistFields(PlistFields& fields, const PBXProj& proj) const {
+  PBXFileElement::plistFields(fields, proj);
+  fields.textIfPresent("lastKnownFileType", lastKnownFileType);
+  fields.numberIfPresent("fileEncoding", fileEncoding);
+  fields.textIfPresent("explicitFileType", explicitFileType);
+  fields.numberIfPresent("lineEnding", lineEnding);
+  fields.textIfPresent("languageSpecificationIdentifier", languageSpecificationIdentifier);
+  fields.textIfPresent("xcLanguageSpecificationIdentifier", xcLanguageSpecificationIdentifier);
+  fields.textIfPresent("plistStructureDefinitionIdentifier", plistStructureDefinitionIdentifier);
 }
 
 bool PBXFileReference::isEqual(const PBXObject& other) const {

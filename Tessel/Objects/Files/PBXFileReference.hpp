@@ -23,8 +23,8 @@ class PBXFileReference : public PBXFileElement {
   std::optional<std::string> plistStructureDefinitionIdentifier;
 
   // The element's keys and each set field of its own; the key's comment is the name, else the path.
-  std::pair<CommentedString, PlistValue> plistKeyAndValue(const PBXProj& proj,
-                                                          const std::string& reference) const override;
+  std::optional<std::string> keyComment() const override;
+  void plistFields(PlistFields& fields, const PBXProj& proj) const override;
 
   bool isEqual(const PBXObject& other) const override;
 

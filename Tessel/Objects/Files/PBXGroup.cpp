@@ -179,14 +179,14 @@ void PBXGroup::assignParentToChildren() {
   }
 }
 
-std::pair<CommentedString, PlistValue> PBXGroup::plistKeyAndValue(const PBXProj& proj,
-                                                                  const std::string& reference) const {
-  auto [key, entry] = PBXFileElement::plistKeyAndValue(proj, reference);
-  entry.set("children", referencesValue(childrenReferences, [](const PBXObjectReference& child) {
-              auto element = child.getObject<PBXFileElement>();
-              return element ? element->fileName() : std::nullopt;
-            }));
-  return {CommentedString(reference, fileName()), std::move(entry)};
+std::optional<std::string> PBXGroup::keyComment() const { return fileName(); }
+
+void PBXGroup::plistFields(PlistFields& fields, const PBXProj& proj) const {
+  PBXFileElement::plistFields(fields, proj);
+  fields.identifiers("children", childrenReferences, [](const PBXObjectReference& child) {
+    auto element = child.getObject<PBXFileElement>();
+    return element ? element->fileName() : std::nullopt;
+  });
 }
 
 bool PBXGroup::isEqual(const PBXObject& other) const {

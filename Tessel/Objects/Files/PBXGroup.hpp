@@ -94,8 +94,8 @@ class PBXGroup : public PBXFileElement {
   void assignParentToChildren() override;
 
   // "isa", the element's keys and "children" (always); the key's comment is the name, else the path.
-  std::pair<CommentedString, PlistValue> plistKeyAndValue(const PBXProj& proj,
-                                                          const std::string& reference) const override;
+  std::optional<std::string> keyComment() const override;
+  void plistFields(PlistFields& fields, const PBXProj& proj) const override;
 
   bool isEqual(const PBXObject& other) const override;
 

@@ -28,14 +28,13 @@ void PBXReferenceProxy::decode(ObjectDecoder& decoder) {
   PBXFileElement::decode(decoder);
 }
 
-std::pair<CommentedString, PlistValue> PBXReferenceProxy::plistKeyAndValue(const PBXProj& proj,
-                                                                           const std::string& reference) const {
-  auto entry = PBXFileElement::plistKeyAndValue(proj, reference).second;
-  entry.set("isa", std::string(isa()));
-  setIfPresent(entry, "fileType", fileType);
+std::optional<std::string> PBXReferenceProxy::keyComment() const { return path; }
+
+void PBXReferenceProxy::plistFields(PlistFields& fields, const PBXProj& proj) const {
+  PBXFileElement::plistFields(fields, proj);
+  fields.textIfPresent("fileType", fileType);
   // The comment names the kind, so it does not depend on the proxy resolving.
-  if (remoteReference) entry.set("remoteRef", referenceValue(*remoteReference, "PBXContainerItemProxy"));
-  return {CommentedString(reference, path), std::move(entry)};
+  if (remoteReference) fields.reference("remoteRef", *remoteReference, "PBXContainerItemProxy");
 }
 
 bool PBXReferenceProxy::isEqual(const PBXObject& other) const {

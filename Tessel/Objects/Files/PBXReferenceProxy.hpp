@@ -28,8 +28,8 @@ class PBXReferenceProxy : public PBXFileElement {
   void setRemote(const std::shared_ptr<PBXContainerItemProxy>& remote);
 
   // The file element's keys with "fileType" and "remoteRef"; the key is commented with the path.
-  std::pair<CommentedString, PlistValue> plistKeyAndValue(const PBXProj& proj,
-                                                          const std::string& reference) const override;
+  std::optional<std::string> keyComment() const override;
+  void plistFields(PlistFields& fields, const PBXProj& proj) const override;
   bool isEqual(const PBXObject& other) const override;
 
  protected:

@@ -27,15 +27,16 @@ void XCVersionGroup::setCurrentVersion(const std::shared_ptr<PBXFileReference>& 
   currentVersionReference = referenceOf(file);
 }
 
-std::pair<CommentedString, PlistValue> XCVersionGroup::plistKeyAndValue(const PBXProj& proj,
-                                                                        const std::string& reference) const {
-  auto [key, entry] = PBXGroup::plistKeyAndValue(proj, reference);
-  setIfPresent(entry, "versionGroupType", versionGroupType);
+std::optional<std::string> XCVersionGroup::keyComment() const {
+  return path ? lastPathPart(*path) : std::nullopt;
+}
+
+void XCVersionGroup::plistFields(PlistFields& fields, const PBXProj& proj) const {
+  PBXGroup::plistFields(fields, proj);
+  fields.textIfPresent("versionGroupType", versionGroupType);
   if (currentVersionReference) {
-    entry.set("currentVersion",
-              referenceValue(*currentVersionReference, nameOrPathOf<PBXFileElement>(currentVersionReference)));
+    fields.reference("currentVersion", *currentVersionReference, nameOrPathOf<PBXFileElement>(currentVersionReference));
   }
-  return {CommentedString(reference, path ? lastPathPart(*path) : std::nullopt), std::move(entry)};
 }
 
 bool XCVersionGroup::isEqual(const PBXObject& other) const {

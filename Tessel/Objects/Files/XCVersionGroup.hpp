@@ -25,8 +25,8 @@ class XCVersionGroup : public PBXGroup {
 
   // The group's keys, "versionGroupType" and "currentVersion"; the key's comment is the last part
   // of the path (the name is not used).
-  std::pair<CommentedString, PlistValue> plistKeyAndValue(const PBXProj& proj,
-                                                          const std::string& reference) const override;
+  std::optional<std::string> keyComment() const override;
+  void plistFields(PlistFields& fields, const PBXProj& proj) const override;
 
   bool isEqual(const PBXObject& other) const override;
 

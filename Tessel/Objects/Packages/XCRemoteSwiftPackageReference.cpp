@@ -101,13 +101,13 @@ void XCRemoteSwiftPackageReference::decode(ObjectDecoder& decoder) {
   PBXContainerItem::decode(decoder);
 }
 
-std::pair<CommentedString, PlistValue> XCRemoteSwiftPackageReference::plistKeyAndValue(
-    const PBXProj& proj, const std::string& reference) const {
-  PlistValue value = PBXContainerItem::plistValues(proj, reference);
-  value.set("isa", std::string(isa()));
-  setIfPresent(value, "repositoryURL", repositoryURL);
-  if (versionRequirement) value.set("requirement", versionRequirement->plistValues());
-  return {CommentedString(reference, entryComment()), std::move(value)};
+std::optional<std::string> XCRemoteSwiftPackageReference::keyComment() const { return entryComment(); }
+
+void XCRemoteSwiftPackageReference::plistFields(PlistFields& fields, const PBXProj&) const {
+  fields.text("isa", isa());
+  containerFields(fields);
+  fields.textIfPresent("repositoryURL", repositoryURL);
+  if (versionRequirement) fields.value("requirement", versionRequirement->plistValues());
 }
 
 bool XCRemoteSwiftPackageReference::isEqual(const PBXObject& other) const {

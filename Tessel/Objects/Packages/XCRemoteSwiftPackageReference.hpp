@@ -78,8 +78,8 @@ class XCRemoteSwiftPackageReference : public PBXContainerItem, public PlistSeria
   // How links to this package are commented: XCRemoteSwiftPackageReference "<name>".
   std::string entryComment() const;
 
-  std::pair<CommentedString, PlistValue> plistKeyAndValue(const PBXProj& proj,
-                                                          const std::string& reference) const override;
+  std::optional<std::string> keyComment() const override;
+  void plistFields(PlistFields& fields, const PBXProj& proj) const override;
   bool isEqual(const PBXObject& other) const override;
 
  protected:

@@ -26,14 +26,14 @@ void XCSwiftPackageProductDependency::decode(ObjectDecoder& decoder) {
   PBXContainerItem::decode(decoder);
 }
 
-std::pair<CommentedString, PlistValue> XCSwiftPackageProductDependency::plistKeyAndValue(
-    const PBXProj& proj, const std::string& reference) const {
-  PlistValue value = PBXContainerItem::plistValues(proj, reference);
-  value.set("isa", std::string(isa()));
+std::optional<std::string> XCSwiftPackageProductDependency::keyComment() const { return productName; }
+
+void XCSwiftPackageProductDependency::plistFields(PlistFields& fields, const PBXProj&) const {
+  fields.text("isa", isa());
+  containerFields(fields);
   // A link that does not resolve is dropped from the written file.
-  if (auto linked = package()) value.set("package", referenceValue(*linked->reference(), linked->entryComment()));
-  value.set("productName", productName);
-  return {CommentedString(reference, productName), std::move(value)};
+  if (auto linked = package()) fields.reference("package", *linked->reference(), linked->entryComment());
+  fields.text("productName", productName);
 }
 
 bool XCSwiftPackageProductDependency::isEqual(const PBXObject& other) const {

@@ -26,8 +26,8 @@ class XCSwiftPackageProductDependency : public PBXContainerItem, public PlistSer
   // Links to the package, or removes the link when given null.
   void setPackage(const std::shared_ptr<XCRemoteSwiftPackageReference>& package);
 
-  std::pair<CommentedString, PlistValue> plistKeyAndValue(const PBXProj& proj,
-                                                          const std::string& reference) const override;
+  std::optional<std::string> keyComment() const override;
+  void plistFields(PlistFields& fields, const PBXProj& proj) const override;
   bool isEqual(const PBXObject& other) const override;
 
  protected:

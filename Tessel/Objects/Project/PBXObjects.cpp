@@ -1,5 +1,7 @@
 #include "Tessel/Objects/Project/PBXObjects.hpp"
 
+#include <algorithm>
+
 #include "Tessel/Errors/PBXObjectError.hpp"
 #include "Tessel/Objects/BuildPhase/PBXBuildFile.hpp"
 #include "Tessel/Objects/BuildPhase/PBXBuildPhase.hpp"
@@ -144,17 +146,43 @@ std::map<std::string, std::shared_ptr<PBXBuildPhase>, std::less<>> PBXObjects::b
   return result;
 }
 
-std::map<std::string, PBXBuildPhaseFile, std::less<>> PBXObjects::buildPhaseFile() const {
-  std::map<std::string, PBXBuildPhaseFile, std::less<>> result;
-  for (const auto& [identifier, phase] : buildPhases()) {
+std::vector<PBXBuildPhaseFile> PBXObjects::buildPhaseFiles() const {
+  // Flat lists sorted stably and rid of repeats: the first phase by identifier (and, for one
+  // identifier in two tables, by table) keeps a build file, as it would in ordered maps.
+  std::vector<std::pair<const std::string*, std::shared_ptr<PBXBuildPhase>>> phases;
+  std::vector<std::shared_ptr<const ObjectTable>> snapshots;
+  for (auto t : kBuildPhaseTables) {
+    snapshots.push_back(table(t));
+    for (const auto& [identifier, object] : *snapshots.back()) {
+      phases.emplace_back(&identifier, std::static_pointer_cast<PBXBuildPhase>(object));
+    }
+  }
+  std::stable_sort(phases.begin(), phases.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+  phases.erase(std::unique(phases.begin(), phases.end(), [](const auto& a, const auto& b) { return *a.first == *b.first; }),
+               phases.end());
+
+  std::vector<PBXBuildPhaseFile> result;
+  for (const auto& [identifier, phase] : phases) {
     if (!phase->fileReferences) continue;
     for (const auto& reference : *phase->fileReferences) {
       if (!reference) continue;
-      if (auto buildFile = reference->getObject<PBXBuildFile>()) {
-        result.try_emplace(buildFile->uuid(), PBXBuildPhaseFile{buildFile, phase});
-      }
+      if (auto buildFile = reference->getObject<PBXBuildFile>()) result.emplace_back(std::move(buildFile), phase);
     }
   }
+  std::stable_sort(result.begin(), result.end(), [](const PBXBuildPhaseFile& a, const PBXBuildPhaseFile& b) {
+    return a.buildFile->uuid() < b.buildFile->uuid();
+  });
+  result.erase(std::unique(result.begin(), result.end(),
+                           [](const PBXBuildPhaseFile& a, const PBXBuildPhaseFile& b) {
+                             return a.buildFile->uuid() == b.buildFile->uuid();
+                           }),
+               result.end());
+  return result;
+}
+
+std::map<std::string, PBXBuildPhaseFile, std::less<>> PBXObjects::buildPhaseFile() const {
+  std::map<std::string, PBXBuildPhaseFile, std::less<>> result;
+  for (auto& pair : buildPhaseFiles()) result.emplace_hint(result.end(), pair.buildFile->uuid(), std::move(pair));
   return result;
 }
 

@@ -128,6 +128,8 @@ class PBXObjects : public std::enable_shared_from_this<PBXObjects> {
   std::map<std::string, std::shared_ptr<PBXBuildPhase>, std::less<>> buildPhases() const;
   // Each build file that some phase lists, paired with the first such phase, by identifier.
   std::map<std::string, PBXBuildPhaseFile, std::less<>> buildPhaseFile() const;
+  // The same pairs as a list in identifier order.
+  std::vector<PBXBuildPhaseFile> buildPhaseFiles() const;
 
   // A snapshot of one table.
   std::shared_ptr<const ObjectTable> table(StoreTable table) const;

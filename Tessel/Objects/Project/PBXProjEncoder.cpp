@@ -1,6 +1,7 @@
 #include "Tessel/Objects/Project/PBXProjEncoder.hpp"
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 #include "Platform/Parallel.hpp"
@@ -22,6 +23,15 @@ struct WriterState {
   bool multiline = true;
 };
 
+// "isa" (without comment) first, then the keys in Unicode order.
+bool keyBefore(std::string_view a, bool aIsIsa, std::string_view b, bool bIsIsa) {
+  if (aIsIsa) return !bIsIsa;
+  if (bIsIsa) return false;
+  return platform::unicodeLess(a, b);
+}
+
+// The layout of the written text: values, arrays and dictionaries at the current indent, on
+// several lines or on one.
 class EntryWriter {
  public:
   EntryWriter(std::string& out, WriterState state) : out_(out), state_(state) {}
@@ -30,7 +40,7 @@ class EntryWriter {
     bool outer = state_.multiline;
     if (outer) tabs();
     state_.multiline = multiline;
-    commented(key);
+    commented(key.string, key.comment ? &*key.comment : nullptr);
     out_ += " = ";
     this->value(value);
     out_ += ';';
@@ -38,32 +48,100 @@ class EntryWriter {
     out_ += outer ? '\n' : ' ';
   }
 
- private:
   void value(const PlistValue& value) {
     if (auto string = value.string()) {
-      commented(*string);
+      commented(string->string, string->comment ? &*string->comment : nullptr);
     } else if (auto array = value.array()) {
-      this->array(*array);
+      open('(');
+      for (const auto& element : *array) {
+        elementStart();
+        this->value(element);
+        elementEnd();
+      }
+      close(')');
     } else {
       dictionary(*value.dictionary());
     }
   }
 
-  void dictionary(const PlistValue::Dictionary& entries) {
+  void texts(const std::vector<std::string>& values) {
+    open('(');
+    for (const auto& text : values) {
+      elementStart();
+      appendValidString(out_, text);
+      elementEnd();
+    }
+    close(')');
+  }
+
+  void identifiers(const std::vector<ReferencePtr>& references, const PlistFields::CommentOf& commentOf) {
+    open('(');
+    for (const auto& reference : references) {
+      if (!reference) continue;
+      elementStart();
+      auto comment = commentOf(*reference);
+      commented(reference->value(), comment ? &*comment : nullptr);
+      elementEnd();
+    }
+    close(')');
+  }
+
+  // An untyped value as plistValue() would turn it into values: dates and data are left out.
+  void untyped(const platform::PropertyList& value) {
+    if (auto text = value.string()) {
+      appendValidString(out_, *text);
+    } else if (auto array = value.array()) {
+      open('(');
+      for (const auto& element : *array) {
+        if (!writable(element)) continue;
+        elementStart();
+        untyped(element);
+        elementEnd();
+      }
+      close(')');
+    } else if (auto dictionary = value.dictionary()) {
+      untyped(*dictionary);
+    } else {
+      appendValidString(out_, *untypedText(value));
+    }
+  }
+
+  void untyped(const platform::PlistDictionary& entries) {
     open('{');
-    for (const auto* pair : sortedKeys(entries)) entry(pair->first, pair->second, state_.multiline);
+    std::vector<const std::pair<std::string, platform::PropertyList>*> sorted;
+    sorted.reserve(entries.size());
+    for (const auto& entry : entries) {
+      if (writable(entry.second)) sorted.push_back(&entry);
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) {
+      return keyBefore(a->first, a->first == "isa", b->first, b->first == "isa");
+    });
+    for (const auto* entry : sorted) {
+      if (state_.multiline) tabs();
+      appendValidString(out_, entry->first);
+      out_ += " = ";
+      untyped(entry->second);
+      out_ += ';';
+      out_ += state_.multiline ? '\n' : ' ';
+    }
     close('}');
   }
 
-  void array(const PlistValue::Array& elements) {
-    open('(');
-    for (const auto& element : elements) {
-      if (state_.multiline) tabs();
-      value(element);
-      out_ += ',';
-      out_ += state_.multiline ? '\n' : ' ';
+  void commented(std::string_view text, const std::string* comment) {
+    appendValidString(out_, text);
+    if (comment) {
+      out_ += " /* ";
+      // Comments are written as they are, except that "*/" would end the comment early and
+      // corrupt the file: that pair is broken up.
+      std::size_t start = 0;
+      for (auto end = comment->find("*/"); end != std::string::npos; end = comment->find("*/", start)) {
+        out_.append(*comment, start, end - start);
+        out_ += "* /";
+        start = end + 2;
+      }
+      out_.append(*comment, start);
+      out_ += " */";
     }
-    close(')');
   }
 
   void open(char c) {
@@ -80,40 +158,122 @@ class EntryWriter {
 
   void tabs() { out_.append(state_.indent, '\t'); }
 
-  void commented(const CommentedString& text) {
-    appendValidString(out_, text.string);
-    if (text.comment) {
-      out_ += " /* ";
-      // Comments are written as they are, except that "*/" would end the comment early and
-      // corrupt the file: that pair is broken up.
-      const std::string& comment = *text.comment;
-      std::size_t start = 0;
-      for (auto end = comment.find("*/"); end != std::string::npos; end = comment.find("*/", start)) {
-        out_.append(comment, start, end - start);
-        out_ += "* /";
-        start = end + 2;
-      }
-      out_.append(comment, start);
-      out_ += " */";
-    }
+ private:
+  static bool writable(const platform::PropertyList& value) {
+    return value.type() != platform::PropertyList::Type::date && value.type() != platform::PropertyList::Type::data;
   }
 
-  // "isa" (without comment) first, then the keys in Unicode order; ties keep the dictionary's order.
-  static std::vector<const std::pair<CommentedString, PlistValue>*> sortedKeys(const PlistValue::Dictionary& entries) {
+  void elementStart() {
+    if (state_.multiline) tabs();
+  }
+
+  void elementEnd() {
+    out_ += ',';
+    out_ += state_.multiline ? '\n' : ' ';
+  }
+
+  void dictionary(const PlistValue::Dictionary& entries) {
+    open('{');
     std::vector<const std::pair<CommentedString, PlistValue>*> sorted;
     sorted.reserve(entries.size());
     for (const auto& entry : entries) sorted.push_back(&entry);
     auto isIsa = [](const CommentedString& key) { return !key.comment && key.string == "isa"; };
     std::stable_sort(sorted.begin(), sorted.end(), [&](const auto* a, const auto* b) {
-      if (isIsa(a->first)) return !isIsa(b->first);
-      if (isIsa(b->first)) return false;
-      return platform::unicodeLess(a->first.string, b->first.string);
+      return keyBefore(a->first.string, isIsa(a->first), b->first.string, isIsa(b->first));
     });
-    return sorted;
+    for (const auto* pair : sorted) entry(pair->first, pair->second, state_.multiline);
+    close('}');
   }
 
   std::string& out_;
   WriterState state_;
+};
+
+// Renders entries straight from the objects' field descriptions. Each field's value is rendered,
+// as it is given, into a scratch text; the entry is then put together with its keys in order.
+class FieldsRenderer final : public PlistFields {
+ public:
+  void entry(std::string& out, const PlistSerializable& object, const PBXProj& proj, std::string_view identifier,
+             bool multiline) {
+    multiline_ = multiline;
+    scratch_.clear();
+    fields_.clear();
+    object.plistFields(*this, proj);
+    const auto comment = object.keyComment();
+
+    // A key given twice keeps its last value: after a stable sort, the last of equal keys counts.
+    std::stable_sort(fields_.begin(), fields_.end(), [](const Field& a, const Field& b) {
+      return keyBefore(a.key, a.key == "isa", b.key, b.key == "isa");
+    });
+    EntryWriter writer(out, WriterState{kEntryIndent, multiline});
+    writer.tabs();
+    writer.commented(identifier, comment ? &*comment : nullptr);
+    out += " = ";
+    writer.open('{');
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      const Field& field = fields_[i];
+      if (i + 1 < fields_.size() && fields_[i + 1].key == field.key) continue;
+      if (multiline) writer.tabs();
+      appendValidString(out, field.key);
+      out += " = ";
+      out.append(scratch_, field.begin, field.end - field.begin);
+      out += ';';
+      out += multiline ? '\n' : ' ';
+    }
+    writer.close('}');
+    out += ";\n";
+  }
+
+  void text(std::string_view key, std::string_view value) override {
+    begin(key);
+    appendValidString(scratch_, value);
+    end();
+  }
+  void identifier(std::string_view key, std::string_view identifier,
+                  const std::optional<std::string>& comment) override {
+    begin(key);
+    writer().commented(identifier, comment ? &*comment : nullptr);
+    end();
+  }
+  void texts(std::string_view key, const std::vector<std::string>& values) override {
+    begin(key);
+    writer().texts(values);
+    end();
+  }
+  void identifiers(std::string_view key, const std::vector<ReferencePtr>& references,
+                   const CommentOf& commentOf) override {
+    begin(key);
+    writer().identifiers(references, commentOf);
+    end();
+  }
+  void untyped(std::string_view key, const platform::PlistDictionary& dictionary) override {
+    begin(key);
+    writer().untyped(dictionary);
+    end();
+  }
+  void value(std::string_view key, const PlistValue& value) override {
+    begin(key);
+    writer().value(value);
+    end();
+  }
+
+ private:
+  static constexpr unsigned kEntryIndent = 2;
+
+  struct Field {
+    std::string_view key;
+    std::size_t begin;
+    std::size_t end;
+  };
+
+  // Field values sit one level inside the entry.
+  EntryWriter writer() { return EntryWriter(scratch_, WriterState{kEntryIndent + 1, multiline_}); }
+  void begin(std::string_view key) { fields_.push_back(Field{key, scratch_.size(), 0}); }
+  void end() { fields_.back().end = scratch_.size(); }
+
+  bool multiline_ = true;
+  std::string scratch_;
+  std::vector<Field> fields_;
 };
 
 struct Section {
@@ -152,39 +312,82 @@ constexpr Section kSections[] = {
     {"XCVersionGroup", StoreTable::versionGroups},
 };
 
-using Entry = std::pair<CommentedString, PlistValue>;
+// One entry of a section: the object that describes it and the identifier it is written under.
+struct SectionEntry {
+  const PlistSerializable* object;
+  const std::string* identifier;
+};
 
-// The entries of one section, in the section's order; obtained on the calling thread.
-std::vector<Entry> sectionEntries(const PBXProj& proj, const Section& section, const PBXOutputSettings& settings) {
-  std::vector<Entry> entries;
-  const bool byFilename = settings.projFileListOrder == PBXFileOrder::byFilename;
-  if (section.table == StoreTable::buildFiles) {
-    auto pairs = proj.objects()->buildPhaseFile();
-    std::vector<const PBXBuildPhaseFile*> ordered;
-    ordered.reserve(pairs.size());
-    for (const auto& [identifier, pair] : pairs) ordered.push_back(&pair);
-    if (byFilename) {
-      std::stable_sort(ordered.begin(), ordered.end(),
-                       [](const auto* a, const auto* b) { return sortUsingNames(*a->buildFile, *b->buildFile); });
+// Renders a section's entries and hands the text to the sink. Entries render on several threads,
+// in runs of consecutive entries, each run into a text of its own; the runs are handed on in order,
+// so the output is the same with any number of threads. When entries fail, the error of the first
+// one in section order is thrown, as a serial run would.
+void writeSection(const std::function<void(std::string_view)>& sink, std::string_view name,
+                  const std::vector<SectionEntry>& entries, bool oneLine, const PBXProj& proj) {
+  if (entries.empty()) return;
+  std::string head = "\n/* Begin ";
+  head.append(name).append(" section */\n");
+  sink(head);
+  constexpr std::size_t kRun = 256;
+  const std::size_t runs = (entries.size() + kRun - 1) / kRun;
+  std::vector<std::string> texts(runs);
+  std::vector<std::exception_ptr> failures(runs);
+  platform::parallelFor(runs, [&](std::size_t run) {
+    FieldsRenderer renderer;
+    std::string& text = texts[run];
+    const std::size_t begin = run * kRun;
+    const std::size_t end = std::min(entries.size(), begin + kRun);
+    text.reserve((end - begin) * (oneLine ? 160 : 400));
+    try {
+      for (std::size_t index = begin; index < end; ++index) {
+        renderer.entry(text, *entries[index].object, proj, *entries[index].identifier, !oneLine);
+      }
+    } catch (...) {
+      failures[run] = std::current_exception();
     }
-    entries.reserve(ordered.size());
-    for (const auto* pair : ordered) entries.push_back(pair->plistKeyAndValue(proj, pair->buildFile->uuid()));
-    return entries;
+  });
+  for (const auto& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
   }
+  for (const auto& text : texts) sink(text);
+  std::string tail = "/* End ";
+  tail.append(name).append(" section */\n");
+  sink(tail);
+}
+
+void writeObjectsSection(const std::function<void(std::string_view)>& sink, const PBXProj& proj,
+                         const Section& section, const PBXOutputSettings& settings) {
   auto table = proj.objects()->table(section.table);
-  std::vector<PBXObject*> ordered;
+  std::vector<const PBXObject*> ordered;
   ordered.reserve(table->size());
   for (const auto& [identifier, object] : *table) ordered.push_back(object.get());
-  if (byFilename && section.table == StoreTable::fileReferences) {
+  if (settings.projFileListOrder == PBXFileOrder::byFilename && section.table == StoreTable::fileReferences) {
     std::stable_sort(ordered.begin(), ordered.end(), [](const PBXObject* a, const PBXObject* b) {
       return sortUsingNames(static_cast<const PBXFileElement&>(*a), static_cast<const PBXFileElement&>(*b));
     });
   }
+  std::vector<SectionEntry> entries;
   entries.reserve(ordered.size());
   for (const PBXObject* object : ordered) {
-    entries.push_back(dynamic_cast<const PlistSerializable&>(*object).plistKeyAndValue(proj, object->uuid()));
+    entries.push_back({&dynamic_cast<const PlistSerializable&>(*object), &object->uuid()});
   }
-  return entries;
+  writeSection(sink, section.name, entries, section.oneLine, proj);
+}
+
+void writeBuildFileSection(const std::function<void(std::string_view)>& sink, const PBXProj& proj,
+                           const Section& section, const PBXOutputSettings& settings) {
+  auto pairs = proj.objects()->buildPhaseFiles();
+  std::vector<const PBXBuildPhaseFile*> ordered;
+  ordered.reserve(pairs.size());
+  for (const auto& pair : pairs) ordered.push_back(&pair);
+  if (settings.projFileListOrder == PBXFileOrder::byFilename) {
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto* a, const auto* b) { return sortUsingNames(*a->buildFile, *b->buildFile); });
+  }
+  std::vector<SectionEntry> entries;
+  entries.reserve(ordered.size());
+  for (const auto* pair : ordered) entries.push_back({pair, &pair->buildFile->uuid()});
+  writeSection(sink, section.name, entries, section.oneLine, proj);
 }
 
 // Re-sorts the build files of the phases whose kinds are sorted (never run-script or Rez phases).
@@ -211,32 +414,9 @@ void sortGroups(const PBXProj& proj, PBXNavigatorFileOrder order) {
   }
 }
 
-void writeSection(std::string& out, std::string_view name, const std::vector<Entry>& entries, bool oneLine) {
-  if (entries.empty()) return;
-  out += "\n/* Begin ";
-  out += name;
-  out += " section */\n";
-  // Entries render on several threads into their own texts, joined in order: the output is the
-  // same with any number of threads.
-  std::vector<std::string> rendered(entries.size());
-  platform::parallelFor(
-      entries.size(),
-      [&](std::size_t index) {
-        EntryWriter(rendered[index], WriterState{2, true}).entry(entries[index].first, entries[index].second, !oneLine);
-      },
-      64);
-  std::size_t size = out.size();
-  for (const auto& text : rendered) size += text.size();
-  out.reserve(size + 64);
-  for (const auto& text : rendered) out += text;
-  out += "/* End ";
-  out += name;
-  out += " section */\n";
-}
-
 }  // namespace
 
-std::string PBXProjEncoder::encode(PBXProj& proj) const {
+void PBXProjEncoder::encode(PBXProj& proj, const std::function<void(std::string_view)>& sink) const {
   ReferenceGenerator(outputSettings_).generateReferences(proj);
   if (!proj.rootObjectReference) throw PBXProjEncoderError::emptyProjectReference();
   if (outputSettings_.projBuildPhaseFileOrder == PBXBuildPhaseFileOrder::byFilename) sortBuildPhases(proj);
@@ -244,30 +424,42 @@ std::string PBXProjEncoder::encode(PBXProj& proj) const {
     sortGroups(proj, outputSettings_.projNavigatorFileOrder);
   }
 
-  // A section's entries are obtained on this thread, then rendered, one section at a time so that
-  // only one section's value trees are held at once. A failing object ends the encode with no text.
-  std::size_t objectCount = 0;
-  for (const auto& section : kSections) objectCount += proj.objects()->table(section.table)->size();
-  std::string out;
-  out.reserve(objectCount * 160 + 512);
-  out += "// !$*UTF8*$!\n{\n";
+  // One section at a time: only one section's text is held before it is handed on. A failing
+  // object ends the encode.
+  std::string out = "// !$*UTF8*$!\n{\n";
   EntryWriter top(out, WriterState{1, true});
   top.entry("archiveVersion", std::to_string(proj.archiveVersion), true);
   top.entry("classes", PlistValue::makeDictionary({}), true);
   top.entry("objectVersion", std::to_string(proj.objectVersion), true);
   out += "\tobjects = {\n";
+  sink(out);
   for (const auto& section : kSections) {
-    writeSection(out, section.name, sectionEntries(proj, section, outputSettings_), section.oneLine);
+    if (section.table == StoreTable::buildFiles) {
+      writeBuildFileSection(sink, proj, section, outputSettings_);
+    } else {
+      writeObjectsSection(sink, proj, section, outputSettings_);
+    }
   }
-  out += "\t};\n";
+  out = "\t};\n";
   top.entry("rootObject", CommentedString(proj.rootObjectReference->value(), "Project object"), true);
   out += "}\n";
-  return out;
+  sink(out);
+}
+
+std::string PBXProjEncoder::encode(PBXProj& proj) const {
+  std::string text;
+  encode(proj, [&text](std::string_view piece) { text.append(piece); });
+  return text;
 }
 
 void renderEntry(std::string& out, const CommentedString& key, const PlistValue& value, bool multiline,
                  unsigned indent) {
   EntryWriter(out, WriterState{indent, true}).entry(key, value, multiline);
+}
+
+void renderEntry(std::string& out, const PlistSerializable& object, const PBXProj& proj, std::string_view identifier,
+                 bool multiline) {
+  FieldsRenderer().entry(out, object, proj, identifier, multiline);
 }
 
 }  // namespace tessel

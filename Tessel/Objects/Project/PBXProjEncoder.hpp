@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "Tessel/Objects/Project/PBXOutputSettings.hpp"
 #include "Tessel/Utils/PlistValue.hpp"
@@ -18,6 +20,10 @@ class PBXProjEncoder {
   // stay in the document), then renders the text. Throws PBXProjEncoderError::emptyProjectReference
   // for a document without a root object, and the objects' own encoding errors.
   std::string encode(PBXProj& proj) const;
+  // The same, handing the text to `sink` piece by piece, in order, as it is rendered. Nothing
+  // reaches the sink before the identifiers are generated and the root object is checked; an
+  // object that fails to encode ends the encode with its error, part of the text already handed on.
+  void encode(PBXProj& proj, const std::function<void(std::string_view)>& sink) const;
 
  private:
   PBXOutputSettings outputSettings_;
@@ -26,5 +32,9 @@ class PBXProjEncoder {
 // Appends one `key = value;` entry at the given indent: over several lines, or on one line.
 void renderEntry(std::string& out, const CommentedString& key, const PlistValue& value, bool multiline,
                  unsigned indent);
+// Appends an object's entry as the encoder writes it, straight from the object's fields: the same
+// text as rendering its plistKeyAndValue, at the indent of the objects table.
+void renderEntry(std::string& out, const PlistSerializable& object, const PBXProj& proj, std::string_view identifier,
+                 bool multiline);
 
 }  // namespace tessel

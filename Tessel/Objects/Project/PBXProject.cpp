@@ -455,46 +455,45 @@ PlistValue PBXProject::attributesValue() const {
   return plistValue(written);
 }
 
-std::pair<CommentedString, PlistValue> PBXProject::plistKeyAndValue(const PBXProj&,
-                                                                    const std::string& reference) const {
-  PlistValue value{{"isa", std::string(isa())}};
+std::optional<std::string> PBXProject::keyComment() const { return "Project object"; }
+
+void PBXProject::plistFields(PlistFields& fields, const PBXProj&) const {
+  fields.text("isa", isa());
   if (buildConfigurationListReference) {
-    value.set("buildConfigurationList", referenceValue(*buildConfigurationListReference,
-                                                       "Build configuration list for PBXProject \"" + name + "\""));
+    fields.reference("buildConfigurationList", *buildConfigurationListReference,
+                     "Build configuration list for PBXProject \"" + name + "\"");
   }
-  value.set("compatibilityVersion", compatibilityVersion);
-  setIfPresent(value, "preferredProjectObjectVersion", preferredProjectObjectVersion);
-  setIfPresent(value, "developmentRegion", developmentRegion);
-  value.set("hasScannedForEncodings", std::to_string(hasScannedForEncodings));
-  if (!knownRegions.empty()) value.set("knownRegions", textsValue(knownRegions));
+  fields.text("compatibilityVersion", compatibilityVersion);
+  fields.textIfPresent("preferredProjectObjectVersion", preferredProjectObjectVersion);
+  fields.textIfPresent("developmentRegion", developmentRegion);
+  fields.text("hasScannedForEncodings", std::to_string(hasScannedForEncodings));
+  if (!knownRegions.empty()) fields.texts("knownRegions", knownRegions);
   if (mainGroupReference) {
-    value.set("mainGroup", referenceValue(*mainGroupReference, nameOrPathOf<PBXGroup>(mainGroupReference)));
+    fields.reference("mainGroup", *mainGroupReference, nameOrPathOf<PBXGroup>(mainGroupReference));
   }
   if (productsGroupReference) {
-    value.set("productRefGroup",
-              referenceValue(*productsGroupReference, nameOrPathOf<PBXGroup>(productsGroupReference)));
+    fields.reference("productRefGroup", *productsGroupReference, nameOrPathOf<PBXGroup>(productsGroupReference));
   }
-  value.set("projectDirPath", projectDirPath);
+  fields.text("projectDirPath", projectDirPath);
   if (projectRoots.size() < 2) {
-    value.set("projectRoot", projectRoots.empty() ? std::string() : projectRoots.front());
+    fields.text("projectRoot", projectRoots.empty() ? std::string() : projectRoots.front());
   } else {
-    value.set("projectRoots", textsValue(projectRoots));
+    fields.texts("projectRoots", projectRoots);
   }
-  if (!projectReferences.empty()) value.set("projectReferences", projectReferencesValue());
-  value.set("targets", referencesValue(targetReferences, [](const PBXObjectReference& target) {
-              auto object = target.getObject<PBXTarget>();
-              return object ? std::optional(object->name) : std::nullopt;
-            }));
+  if (!projectReferences.empty()) fields.value("projectReferences", projectReferencesValue());
+  fields.identifiers("targets", targetReferences, [](const PBXObjectReference& target) {
+    auto object = target.getObject<PBXTarget>();
+    return object ? std::optional(object->name) : std::nullopt;
+  });
   if (auto linked = packages(); !linked.empty()) {
     PlistValue::Array entries;
     entries.reserve(linked.size());
     for (const auto& package : linked) {
       entries.push_back(referenceValue(*package->reference(), package->entryComment()));
     }
-    value.set("packageReferences", PlistValue(std::move(entries)));
+    fields.value("packageReferences", PlistValue(std::move(entries)));
   }
-  value.set("attributes", attributesValue());
-  return {CommentedString(reference, "Project object"), std::move(value)};
+  fields.value("attributes", attributesValue());
 }
 
 bool PBXProject::isEqual(const PBXObject& other) const {

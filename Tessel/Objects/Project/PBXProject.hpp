@@ -120,8 +120,8 @@ class PBXProject : public PBXObject, public PlistSerializable {
                                                                         const std::string& targetName,
                                                                         bool addFileReference);
 
-  std::pair<CommentedString, PlistValue> plistKeyAndValue(const PBXProj& proj,
-                                                          const std::string& reference) const override;
+  std::optional<std::string> keyComment() const override;
+  void plistFields(PlistFields& fields, const PBXProj& proj) const override;
   bool isEqual(const PBXObject& other) const override;
 
  protected:

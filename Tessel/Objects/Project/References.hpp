@@ -58,17 +58,6 @@ inline PlistValue referenceValue(const PBXObjectReference& reference, std::optio
   return PlistValue(CommentedString(reference.value(), std::move(comment)));
 }
 
-// A list of identifiers, each with the comment the function gives (none for no comment).
-template <class CommentOf>
-PlistValue referencesValue(const std::vector<ReferencePtr>& references, CommentOf&& commentOf) {
-  PlistValue::Array elements;
-  elements.reserve(references.size());
-  for (const auto& reference : references) {
-    if (reference) elements.push_back(referenceValue(*reference, commentOf(*reference)));
-  }
-  return PlistValue(std::move(elements));
-}
-
 // Field comparisons of the kinds' equality: references compare by identifier text alone, lists
 // element by element in order, an absent list only with an absent one.
 inline bool sameIdentifiers(const std::vector<ReferencePtr>& a, const std::vector<ReferencePtr>& b) {
@@ -126,29 +115,6 @@ inline bool sameUntyped(const std::optional<platform::PlistDictionary>& a,
                         const std::optional<platform::PlistDictionary>& b) {
   static const platform::PlistDictionary kEmpty;
   return sameUntyped(a ? *a : kEmpty, b ? *b : kEmpty);
-}
-
-// Typed fields as an entry writes them: Booleans as "1" and "0", numbers in decimal, lists of
-// texts as arrays; an absent optional field leaves its key out.
-inline std::string flagText(bool value) { return value ? "1" : "0"; }
-inline std::string decimalText(std::uint64_t value) { return std::to_string(value); }
-
-inline PlistValue textsValue(const std::vector<std::string>& texts) {
-  PlistValue::Array elements(texts.begin(), texts.end());
-  return PlistValue(std::move(elements));
-}
-
-inline void setIfPresent(PlistValue& entry, const char* key, const std::optional<std::string>& value) {
-  if (value) entry.set(key, *value);
-}
-inline void setIfPresent(PlistValue& entry, const char* key, const std::optional<bool>& value) {
-  if (value) entry.set(key, flagText(*value));
-}
-inline void setIfPresent(PlistValue& entry, const char* key, const std::optional<std::uint64_t>& value) {
-  if (value) entry.set(key, decimalText(*value));
-}
-inline void setIfPresent(PlistValue& entry, const char* key, const std::optional<std::vector<std::string>>& value) {
-  if (value) entry.set(key, textsValue(*value));
 }
 
 }  // namespace tessel

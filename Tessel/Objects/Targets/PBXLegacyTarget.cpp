@@ -13,15 +13,12 @@ void PBXLegacyTarget::decode(ObjectDecoder& decoder) {
   PBXTarget::decode(decoder);
 }
 
-std::pair<CommentedString, PlistValue> PBXLegacyTarget::plistValues(const PBXProj& proj, const std::string&,
-                                                                    const std::string& reference) const {
-  auto entry = PBXTarget::plistValues(proj, std::string(isa()), reference);
-  auto& value = kindDictionary(entry);
-  setIfPresent(value, "buildToolPath", buildToolPath);
-  setIfPresent(value, "buildArgumentsString", buildArgumentsString);
-  value.set("passBuildSettingsInEnvironment", flagText(passBuildSettingsInEnvironment));
-  setIfPresent(value, "buildWorkingDirectory", buildWorkingDirectory);
-  return entry;
+void PBXLegacyTarget::plistFields(PlistFields& fields, const PBXProj& proj) const {
+  PBXTarget::plistFields(fields, proj);
+  fields.textIfPresent("buildToolPath", buildToolPath);
+  fields.textIfPresent("buildArgumentsString", buildArgumentsString);
+  fields.flag("passBuildSettingsInEnvironment", passBuildSettingsInEnvironment);
+  fields.textIfPresent("buildWorkingDirectory", buildWorkingDirectory);
 }
 
 bool PBXLegacyTarget::isEqual(const PBXObject& other) const {

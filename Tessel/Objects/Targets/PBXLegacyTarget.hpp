@@ -15,9 +15,7 @@ class PBXLegacyTarget : public PBXTarget {
   bool passBuildSettingsInEnvironment = false;
   std::optional<std::string> buildWorkingDirectory;
 
-  // Always writes "PBXLegacyTarget" as "isa", whatever `isa` says.
-  std::pair<CommentedString, PlistValue> plistValues(const PBXProj& proj, const std::string& isa,
-                                                     const std::string& reference) const override;
+  void plistFields(PlistFields& fields, const PBXProj& proj) const override;
   bool isEqual(const PBXObject& other) const override;
 
  protected:

@@ -10,12 +10,9 @@ void PBXNativeTarget::decode(ObjectDecoder& decoder) {
   PBXTarget::decode(decoder);
 }
 
-std::pair<CommentedString, PlistValue> PBXNativeTarget::plistValues(const PBXProj& proj, const std::string& isa,
-                                                                    const std::string& reference) const {
-  auto entry = PBXTarget::plistValues(proj, isa, reference);
-  auto& value = kindDictionary(entry);
-  setIfPresent(value, "productInstallPath", productInstallPath);
-  return entry;
+void PBXNativeTarget::plistFields(PlistFields& fields, const PBXProj& proj) const {
+  PBXTarget::plistFields(fields, proj);
+  fields.textIfPresent("productInstallPath", productInstallPath);
 }
 
 bool PBXNativeTarget::isEqual(const PBXObject& other) const {

@@ -19,8 +19,7 @@ class PBXNativeTarget : public PBXTarget {
     return addDependencyOn(target);
   }
 
-  std::pair<CommentedString, PlistValue> plistValues(const PBXProj& proj, const std::string& isa,
-                                                     const std::string& reference) const override;
+  void plistFields(PlistFields& fields, const PBXProj& proj) const override;
   bool isEqual(const PBXObject& other) const override;
 
  protected:

@@ -173,53 +173,45 @@ void PBXTarget::decode(ObjectDecoder& decoder) {
   PBXContainerItem::decode(decoder);
 }
 
-std::pair<CommentedString, PlistValue> PBXTarget::plistValues(const PBXProj& proj, const std::string& isa,
-                                                              const std::string& reference) const {
-  PlistValue value = PBXContainerItem::plistValues(proj, reference);
-  value.set("isa", isa);
+std::optional<std::string> PBXTarget::keyComment() const { return name; }
+
+void PBXTarget::plistFields(PlistFields& fields, const PBXProj&) const {
+  const std::string_view kindName = isa();
+  fields.text("isa", kindName);
+  containerFields(fields);
   if (buildConfigurationListReference) {
-    value.set("buildConfigurationList", referenceValue(*buildConfigurationListReference,
-                                                       "Build configuration list for " + isa + " \"" + name + "\""));
+    std::string comment = "Build configuration list for ";
+    comment.append(kindName).append(" \"").append(name).append("\"");
+    fields.reference("buildConfigurationList", *buildConfigurationListReference, comment);
   }
-  value.set("buildPhases", referencesValue(buildPhaseReferences, [](const PBXObjectReference& phase) {
-              auto object = phase.getObject<PBXBuildPhase>();
-              return object ? object->displayName() : std::nullopt;
-            }));
+  fields.identifiers("buildPhases", buildPhaseReferences, [](const PBXObjectReference& phase) {
+    auto object = phase.getObject<PBXBuildPhase>();
+    return object ? object->displayName() : std::nullopt;
+  });
   const bool writesRules = kind() == ObjectKind::PBXAggregateTarget  ? false
                            : kind() == ObjectKind::PBXLegacyTarget ? !buildRuleReferences.empty()
                                                                    : true;
   if (writesRules) {
-    value.set("buildRules", referencesValue(buildRuleReferences, [](const PBXObjectReference&) {
-                return std::optional<std::string>("PBXBuildRule");
-              }));
+    fields.identifiers("buildRules", buildRuleReferences, [](const PBXObjectReference&) {
+      return std::optional<std::string>("PBXBuildRule");
+    });
   }
-  value.set("dependencies", referencesValue(dependencyReferences, [](const PBXObjectReference&) {
-              return std::optional<std::string>("PBXTargetDependency");
-            }));
-  value.set("name", name);
-  setIfPresent(value, "productName", productName);
-  if (productType) value.set("productType", std::string(productType->rawValue()));
+  fields.identifiers("dependencies", dependencyReferences, [](const PBXObjectReference&) {
+    return std::optional<std::string>("PBXTargetDependency");
+  });
+  fields.text("name", name);
+  fields.textIfPresent("productName", productName);
+  if (productType) fields.text("productType", productType->rawValue());
   if (productReference) {
-    value.set("productReference", referenceValue(*productReference, nameOrPathOf<PBXFileElement>(productReference)));
+    fields.reference("productReference", *productReference, nameOrPathOf<PBXFileElement>(productReference));
   }
   auto products = packageProductDependencies();
   if (!products.empty()) {
     PlistValue::Array entries;
     entries.reserve(products.size());
     for (const auto& product : products) entries.push_back(referenceValue(*product->reference(), product->productName));
-    value.set("packageProductDependencies", PlistValue(std::move(entries)));
+    fields.value("packageProductDependencies", PlistValue(std::move(entries)));
   }
-  return {CommentedString(reference, name), std::move(value)};
-}
-
-std::pair<CommentedString, PlistValue> PBXTarget::plistKeyAndValue(const PBXProj& proj,
-                                                                   const std::string& reference) const {
-  return plistValues(proj, std::string(isa()), reference);
-}
-
-PlistValue& PBXTarget::kindDictionary(std::pair<CommentedString, PlistValue>& entry) const {
-  if (!entry.second.dictionary()) throw TesselWritingError::invalidType(std::string(isa()), "Dictionary");
-  return entry.second;
 }
 
 bool PBXTarget::isEqual(const PBXObject& other) const {

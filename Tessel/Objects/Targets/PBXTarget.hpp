@@ -76,13 +76,10 @@ class PBXTarget : public PBXContainerItem, public PlistSerializable {
   // product type, or for a type without extension.
   std::optional<std::string> productNameWithExtension() const;
 
-  // The target's entry with the given "isa": the identifier commented with the name, and the
-  // dictionary every kind shares; the kinds add their own keys.
-  using PBXContainerItem::plistValues;
-  virtual std::pair<CommentedString, PlistValue> plistValues(const PBXProj& proj, const std::string& isa,
-                                                             const std::string& reference) const;
-  std::pair<CommentedString, PlistValue> plistKeyAndValue(const PBXProj& proj,
-                                                          const std::string& reference) const override;
+  // The target's entry: the identifier commented with the name, and the keys every kind shares;
+  // the kinds add their own keys.
+  std::optional<std::string> keyComment() const override;
+  void plistFields(PlistFields& fields, const PBXProj& proj) const override;
   bool isEqual(const PBXObject& other) const override;
 
  protected:
@@ -97,10 +94,6 @@ class PBXTarget : public PBXContainerItem, public PlistSerializable {
                      const std::shared_ptr<PBXFileReference>& product = nullptr,
                      std::optional<PBXProductType> productType = std::nullopt);
   void decode(ObjectDecoder& decoder) override;
-
-  // The dictionary of an entry made by PBXTarget::plistValues, to which a kind adds its own keys;
-  // TesselWritingError::invalidType naming this kind when the value is no dictionary.
-  PlistValue& kindDictionary(std::pair<CommentedString, PlistValue>& entry) const;
 
   // Makes this target depend on `target`: a container item proxy and a target dependency, both
   // added to `target`'s store, the dependency appended to this target's dependencies. None when

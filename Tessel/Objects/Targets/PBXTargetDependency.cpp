@@ -45,23 +45,22 @@ void PBXTargetDependency::decode(ObjectDecoder& decoder) {
   PBXObject::decode(decoder);
 }
 
-std::pair<CommentedString, PlistValue> PBXTargetDependency::plistKeyAndValue(const PBXProj&,
-                                                                             const std::string& reference) const {
-  PlistValue value{{"isa", std::string(isa())}};
-  setIfPresent(value, "name", name);
-  setIfPresent(value, "platformFilter", platformFilter);
-  setIfPresent(value, "platformFilters", platformFilters);
+std::optional<std::string> PBXTargetDependency::keyComment() const { return "PBXTargetDependency"; }
+
+void PBXTargetDependency::plistFields(PlistFields& fields, const PBXProj&) const {
+  fields.text("isa", isa());
+  fields.textIfPresent("name", name);
+  fields.textIfPresent("platformFilter", platformFilter);
+  fields.textsIfPresent("platformFilters", platformFilters);
   if (targetReference) {
     auto linked = target();
-    value.set("target", referenceValue(*targetReference, linked ? std::optional(linked->name) : std::nullopt));
+    fields.reference("target", *targetReference, linked ? std::optional(linked->name) : std::nullopt);
   }
-  if (targetProxyReference) value.set("targetProxy", referenceValue(*targetProxyReference, "PBXContainerItemProxy"));
+  if (targetProxyReference) fields.reference("targetProxy", *targetProxyReference, "PBXContainerItemProxy");
   if (productReference) {
     auto linked = product();
-    value.set("productRef",
-              referenceValue(*productReference, linked ? std::optional(linked->productName) : std::nullopt));
+    fields.reference("productRef", *productReference, linked ? std::optional(linked->productName) : std::nullopt);
   }
-  return {CommentedString(reference, "PBXTargetDependency"), std::move(value)};
 }
 
 bool PBXTargetDependency::isEqual(const PBXObject& other) const {

@@ -38,8 +38,8 @@ class PBXTargetDependency : public PBXObject, public PlistSerializable {
   void setTargetProxy(const std::shared_ptr<PBXContainerItemProxy>& targetProxy);
   void setProduct(const std::shared_ptr<XCSwiftPackageProductDependency>& product);
 
-  std::pair<CommentedString, PlistValue> plistKeyAndValue(const PBXProj& proj,
-                                                          const std::string& reference) const override;
+  std::optional<std::string> keyComment() const override;
+  void plistFields(PlistFields& fields, const PBXProj& proj) const override;
   // `platformFilters` takes no part in the comparison.
   bool isEqual(const PBXObject& other) const override;
 
