@@ -46,32 +46,6 @@ std::string randomSuffix() {
   return suffix;
 }
 
-// Closes a descriptor and unlinks the temporary unless released.
-class Temporary {
- public:
-  Temporary(int descriptor, std::string path) : descriptor_(descriptor), path_(std::move(path)) {}
-  Temporary(const Temporary&) = delete;
-  Temporary& operator=(const Temporary&) = delete;
-  ~Temporary() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-
-  int descriptor() const { return descriptor_; }
-  const std::string& path() const { return path_; }
-  // Closes the descriptor; the errno of a failed close, else 0.
-  int close() {
-    const int result = ::close(descriptor_);
-    descriptor_ = -1;
-    return result == 0 ? 0 : errno;
-  }
-  void release() { path_.clear(); }
-
- private:
-  int descriptor_;
-  std::string path_;
-};
-
 [[noreturn]] void fail(const FilePath& path, int reason) {
   throw FileError(FileError::Case::writeFailed, path.string(), reason);
 }
@@ -89,11 +63,25 @@ FilePath resolvedTarget(const FilePath& path) {
 }  // namespace
 
 void writeFileAtomically(const FilePath& path, std::string_view bytes) {
+  AtomicFileWriter writer(path);
+  writer.write(bytes);
+  writer.commit();
+}
+
+AtomicFileWriter::AtomicFileWriter(FilePath path) : path_(std::move(path)) {}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+  if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+}
+
+void AtomicFileWriter::open() {
+  const FilePath& path = path_;
   if (path.empty()) fail(path, ENOENT);
   if (path.isDirectoryMarked()) fail(path, EISDIR);
-  const FilePath target = resolvedTarget(path);
-  const FilePath folder = target.parent();
-  std::string name = target.lastComponent();
+  target_ = resolvedTarget(path);
+  const FilePath folder = target_.parent();
+  std::string name = target_.lastComponent();
   if (name == "/" || name == "." || name == "..") fail(path, EISDIR);
 
   // Hidden, named after the target, and short enough for the file system however long the name is.
@@ -101,41 +89,49 @@ void writeFileAtomically(const FilePath& path, std::string_view bytes) {
   if (name.size() > longestName) name.resize(longestName);
 
   struct stat old {};
-  const bool replacing = ::stat(target.string().c_str(), &old) == 0;
-  if (replacing && S_ISDIR(old.st_mode)) fail(path, EISDIR);
+  replacing_ = ::stat(target_.string().c_str(), &old) == 0;
+  if (replacing_ && S_ISDIR(old.st_mode)) fail(path, EISDIR);
+  mode_ = old.st_mode & 07777;
 
   // Created with mode 0666 so the kernel applies the umask and any default ACL of the folder exactly
   // as for an ordinary new file; the process-wide umask cannot be read safely from a thread.
-  int descriptor = -1;
-  std::string temporaryPath;
-  for (int attempt = 0; attempt < kCreateAttempts && descriptor < 0; ++attempt) {
-    temporaryPath = (folder + FilePath("." + name + ".tmp." + randomSuffix())).string();
-    descriptor = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0 && errno != EEXIST && errno != EINTR) fail(path, errno);
+  for (int attempt = 0; attempt < kCreateAttempts && descriptor_ < 0; ++attempt) {
+    std::string candidate = (folder + FilePath("." + name + ".tmp." + randomSuffix())).string();
+    descriptor_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor_ >= 0) temporaryPath_ = std::move(candidate);
+    if (descriptor_ < 0 && errno != EEXIST && errno != EINTR) fail(path, errno);
   }
-  if (descriptor < 0) fail(path, EEXIST);
-  Temporary temporary(descriptor, temporaryPath);
+  if (descriptor_ < 0) fail(path, EEXIST);
+}
 
+void AtomicFileWriter::write(std::string_view bytes) {
+  if (descriptor_ < 0) open();
   const char* data = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
-    const ssize_t written = ::write(temporary.descriptor(), data, left);
+    const ssize_t written = ::write(descriptor_, data, left);
     if (written < 0) {
       if (errno == EINTR) continue;
-      fail(path, errno);
+      fail(path_, errno);
     }
     data += written;
     left -= static_cast<std::size_t>(written);
   }
-  if (replacing && ::fchmod(temporary.descriptor(), old.st_mode & 07777) != 0) fail(path, errno);
-  if (::fsync(temporary.descriptor()) != 0) fail(path, errno);
-  if (const int reason = temporary.close(); reason != 0) fail(path, reason);
-  if (::rename(temporary.path().c_str(), target.string().c_str()) != 0) fail(path, errno);
-  temporary.release();
+}
+
+void AtomicFileWriter::commit() {
+  if (descriptor_ < 0) open();
+  if (replacing_ && ::fchmod(descriptor_, mode_) != 0) fail(path_, errno);
+  if (::fsync(descriptor_) != 0) fail(path_, errno);
+  const int closed = ::close(descriptor_);
+  descriptor_ = -1;
+  if (closed != 0) fail(path_, errno);
+  if (::rename(temporaryPath_.c_str(), target_.string().c_str()) != 0) fail(path_, errno);
+  temporaryPath_.clear();
 
   // Make the rename itself durable; the new content is in place either way, so a failure here is
   // not reported.
-  const int directory = ::open(folder.string().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int directory = ::open(target_.parent().string().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory >= 0) {
     ::fsync(directory);
     ::close(directory);

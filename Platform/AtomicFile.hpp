@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "Platform/FilePath.hpp"
@@ -15,5 +16,30 @@ namespace platform {
 // On any failure the temporary is removed, the old file is left as it was, and FileError
 // (writeFailed) is thrown with the target's path and the system's reason.
 void writeFileAtomically(const FilePath& path, std::string_view bytes);
+
+// The same replacement, with the bytes handed over piece by piece: the temporary file is made on
+// the first write and takes the pieces as they come; `commit` flushes it to disk and renames it over
+// the target. Dropped without a commit (a failure on the way), the writer removes the temporary and
+// leaves the target as it was. Failures throw FileError (writeFailed) as writeFileAtomically does.
+class AtomicFileWriter {
+ public:
+  explicit AtomicFileWriter(FilePath path);
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  void write(std::string_view bytes);
+  void commit();
+
+ private:
+  void open();
+
+  FilePath path_;
+  FilePath target_;
+  bool replacing_ = false;
+  unsigned mode_ = 0;
+  int descriptor_ = -1;
+  std::string temporaryPath_;
+};
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform/AtomicFile.hpp"
 #include "Platform/PropertyListReader.hpp"
 #include "Tessel/Errors/DecodingError.hpp"
 #include "Tessel/Errors/PBXObjectError.hpp"
@@ -104,11 +105,35 @@ void PBXProj::batchUpdate(const platform::FilePath& sourceRoot,
 void PBXProj::write(const platform::FilePath& path, bool override) { write(path, override, PBXOutputSettings{}); }
 
 void PBXProj::write(const platform::FilePath& path, bool override, const PBXOutputSettings& outputSettings) {
-  std::string text = PBXProjEncoder(outputSettings).encode(*this);
+  const PBXProjEncoder encoder(outputSettings);
   // The write replaces the file atomically, so an existing file only needs removing first when it
-  // is no file at all (a folder in the way).
-  if (override && path.isDirectory()) path.remove();
-  path.write(text);
+  // is no file at all (a folder in the way), and only once the text is known to encode.
+  if (path.isDirectory()) {
+    std::string text = encoder.encode(*this);
+    if (override) path.remove();
+    path.write(text);
+    return;
+  }
+  // The text goes to the temporary file as it is rendered, in pieces of about a megabyte, so the
+  // whole text is never held. A failing object leaves the target as it was (the temporary is
+  // removed); a text under a megabyte touches the disk only once it has encoded.
+  constexpr std::size_t kPiece = 1 << 20;
+  platform::AtomicFileWriter file(path);
+  std::string pending;
+  pending.reserve(kPiece + (kPiece >> 2));
+  encoder.encode(*this, [&](std::string_view text) {
+    if (pending.size() + text.size() > kPiece && !pending.empty()) {
+      file.write(pending);
+      pending.clear();
+    }
+    if (text.size() >= kPiece) {
+      file.write(text);
+    } else {
+      pending.append(text);
+    }
+  });
+  file.write(pending);
+  file.commit();
 }
 
 bool PBXProj::operator==(const PBXProj& other) const {

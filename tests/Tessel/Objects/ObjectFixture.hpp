@@ -109,7 +109,8 @@ inline void expectEntries(const Objects& objects, const std::vector<ExpectedEntr
 
 // Entries written exactly as Xcode writes them (two tabs of indent, on one line or several) come
 // back byte for byte: they are read together, and each is rendered again from its object (a build
-// file from its pair with the phase that lists it). The context entries are read but not checked.
+// file from its pair with the phase that lists it), both from its value tree and straight as the
+// writer does. The context entries are read but not checked.
 inline void expectRoundTrip(const std::vector<std::string>& entries, const std::vector<std::string>& context = {}) {
   std::string text = "{\n";
   for (const auto& entry : entries) text += entry;
@@ -120,19 +121,23 @@ inline void expectRoundTrip(const std::vector<std::string>& entries, const std::
     auto start = entry.find_first_not_of('\t');
     auto identifier = entry.substr(start, entry.find(' ', start) - start);
     SCOPED_TRACE(identifier);
-    std::pair<CommentedString, PlistValue> keyAndValue;
+    const PlistSerializable* serializable = nullptr;
+    auto object = objects.store->get(identifier);
     if (auto pair = pairs.find(identifier); pair != pairs.end()) {
-      keyAndValue = pair->second.plistKeyAndValue(objects.proj, identifier);
+      serializable = &pair->second;
     } else {
-      auto object = objects.store->get(identifier);
-      auto serializable = dynamic_cast<const PlistSerializable*>(object.get());
+      serializable = dynamic_cast<const PlistSerializable*>(object.get());
       ASSERT_TRUE(serializable);
-      keyAndValue = serializable->plistKeyAndValue(objects.proj, identifier);
     }
+    auto keyAndValue = serializable->plistKeyAndValue(objects.proj, identifier);
     bool oneLine = entry.find('\n') + 1 == entry.size();
     std::string rendered;
     renderEntry(rendered, keyAndValue.first, keyAndValue.second, !oneLine, 2);
     EXPECT_EQ(rendered, entry);
+    // The writer renders straight from the object: the same text.
+    std::string direct;
+    renderEntry(direct, *serializable, objects.proj, identifier, !oneLine);
+    EXPECT_EQ(direct, entry);
   }
 }
 
