@@ -71,24 +71,28 @@ constexpr std::size_t kLinearKeyLimit = 8;
 
 // Scratch space of one nesting level, reused by every container at that level so that a small
 // dictionary or array costs one allocation of exactly its size.
+using Node = PropertyListTree::Node;
+using Link = PropertyListTree::Link;
+using Index = PropertyListTree::Index;
+
 struct Level {
-  std::vector<std::pair<std::string, PropertyList>> entries;
+  std::vector<Link> entries;
   std::vector<std::uint32_t> slots;  // open addressing over `entries`: index + 1, 0 when empty
-  std::vector<PropertyList> items;
+  std::vector<Link> items;
 };
 
 class Reader {
  public:
   explicit Reader(std::string_view bytes) : begin_(bytes.data()), p_(begin_), end_(begin_ + bytes.size()) {}
 
-  PropertyList readDocument() {
+  PropertyListTree readDocument() {
     if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) begin_ = p_ += 3;
     skipSpace();
     if (p_ == end_) fail(Case::emptyInput, p_);
-    PropertyList root = readValue(0);
+    tree_.setRoot(readValue(0));
     skipSpace();
     if (p_ != end_) fail(Case::trailingContent, p_);
-    return root;
+    return std::move(tree_);
   }
 
  private:
@@ -163,7 +167,7 @@ class Reader {
     return levels_[depth];
   }
 
-  PropertyList readValue(std::size_t depth) {
+  Index readValue(std::size_t depth) {
     skipSpace();
     if (p_ == end_) fail(Case::unexpectedEnd, p_);
     switch (*p_) {
@@ -171,18 +175,31 @@ class Reader {
       case '(': return readArray(depth + 1);
       case '<': return readData();
       case '"':
-      case '\'': return readQuoted();
+      case '\'': return text(readQuoted());
       default:
         if (!startsBare()) fail(Case::expectedValue, p_);
-        return readBare();
+        return text(readBare());
     }
+  }
+
+  Index text(std::string_view value) {
+    Node node;
+    node.text = value;
+    return tree_.add(node);
+  }
+
+  Index container(PropertyList::Type type) {
+    Node node;
+    node.type = type;
+    return tree_.add(node);
   }
 
   bool startsBare() const { return (classOf(*p_) & kBare) || static_cast<unsigned char>(*p_) >= 0x80; }
 
-  PropertyList readDictionary(std::size_t depth) {
+  Index readDictionary(std::size_t depth) {
     if (depth > kMaxPropertyListDepth) fail(Case::tooDeep, p_);
     ++p_;
+    const Index self = container(PropertyList::Type::dictionary);
     Level& scratch = level(depth);
     for (;;) {
       skipSpace();
@@ -191,7 +208,7 @@ class Reader {
         ++p_;
         break;
       }
-      std::string key;
+      std::string_view key;
       if (*p_ == '"' || *p_ == '\'') {
         key = readQuoted();
       } else if (startsBare()) {
@@ -203,32 +220,31 @@ class Reader {
       if (p_ == end_) fail(Case::unexpectedEnd, p_);
       if (*p_ != '=') fail(Case::missingEquals, p_);
       ++p_;
-      PropertyList value = readValue(depth);
+      const Index value = readValue(depth);
       skipSpace();
       if (p_ == end_) fail(Case::unexpectedEnd, p_);
       if (*p_ != ';') fail(Case::missingSemicolon, p_);
       ++p_;
-      insert(scratch, std::move(key), std::move(value));
+      insert(scratch, key, value);
     }
-    PlistDictionary result(std::make_move_iterator(scratch.entries.begin()),
-                           std::make_move_iterator(scratch.entries.end()));
+    tree_.setMembers(self, scratch.entries);
     scratch.entries.clear();
     scratch.slots.clear();
-    return PropertyList(std::move(result));
+    return self;
   }
 
   // A repeated key keeps its first position and takes the new value.
-  static void insert(Level& scratch, std::string&& key, PropertyList&& value) {
+  static void insert(Level& scratch, std::string_view key, Index value) {
     auto& entries = scratch.entries;
     const std::size_t count = entries.size();
     if (count < kLinearKeyLimit) {
       for (auto& entry : entries) {
-        if (entry.first == key) {
-          entry.second = std::move(value);
+        if (entry.key == key) {
+          entry.node = value;
           return;
         }
       }
-      entries.emplace_back(std::move(key), std::move(value));
+      entries.push_back({key, value});
       return;
     }
     auto& slots = scratch.slots;
@@ -237,7 +253,7 @@ class Reader {
       while (size < (count + 1) * 4) size *= 2;
       slots.assign(size, 0);
       for (std::size_t i = 0; i < count; ++i) {
-        std::size_t slot = std::hash<std::string_view>{}(entries[i].first) & (size - 1);
+        std::size_t slot = std::hash<std::string_view>{}(entries[i].key) & (size - 1);
         while (slots[slot] != 0) slot = (slot + 1) & (size - 1);
         slots[slot] = static_cast<std::uint32_t>(i + 1);
       }
@@ -246,19 +262,20 @@ class Reader {
     std::size_t slot = std::hash<std::string_view>{}(key) & mask;
     while (slots[slot] != 0) {
       auto& entry = entries[slots[slot] - 1];
-      if (entry.first == key) {
-        entry.second = std::move(value);
+      if (entry.key == key) {
+        entry.node = value;
         return;
       }
       slot = (slot + 1) & mask;
     }
     slots[slot] = static_cast<std::uint32_t>(count + 1);
-    entries.emplace_back(std::move(key), std::move(value));
+    entries.push_back({key, value});
   }
 
-  PropertyList readArray(std::size_t depth) {
+  Index readArray(std::size_t depth) {
     if (depth > kMaxPropertyListDepth) fail(Case::tooDeep, p_);
     ++p_;
+    const Index self = container(PropertyList::Type::array);
     auto& items = level(depth).items;
     for (;;) {
       skipSpace();
@@ -267,7 +284,7 @@ class Reader {
         ++p_;
         break;
       }
-      items.push_back(readValue(depth));
+      items.push_back({{}, readValue(depth)});
       skipSpace();
       if (p_ == end_) fail(Case::unexpectedEnd, p_);
       if (*p_ == ',') {
@@ -276,14 +293,14 @@ class Reader {
         fail(Case::missingComma, p_);
       }
     }
-    PlistArray result(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+    tree_.setMembers(self, items);
     items.clear();
-    return PropertyList(std::move(result));
+    return self;
   }
 
-  PropertyList readData() {
+  Index readData() {
     const char* open = p_++;
-    PlistData bytes;
+    std::string bytes;
     if (auto close = static_cast<const char*>(std::memchr(p_, '>', end_ - p_))) bytes.reserve((close - p_) / 2);
     int high = -1;
     for (;; ++p_) {
@@ -295,16 +312,19 @@ class Reader {
       if (high < 0) {
         high = digit;
       } else {
-        bytes.push_back(static_cast<std::uint8_t>(high << 4 | digit));
+        bytes.push_back(static_cast<char>(high << 4 | digit));
         high = -1;
       }
     }
     if (high >= 0) fail(Case::oddHexDigits, p_);
     ++p_;
-    return PropertyList(std::move(bytes));
+    Node node;
+    node.type = PropertyList::Type::data;
+    node.text = tree_.keep(std::move(bytes));
+    return tree_.add(node);
   }
 
-  std::string readBare() {
+  std::string_view readBare() {
     const char* start = p_;
     while (p_ != end_) {
       if (classOf(*p_) & kBare) {
@@ -316,11 +336,12 @@ class Reader {
         break;
       }
     }
-    return std::string(start, p_);
+    return std::string_view(start, static_cast<std::size_t>(p_ - start));
   }
 
-  // A text without escapes is copied once from the buffer; one with escapes is built piecewise.
-  std::string readQuoted() {
+  // A text without escapes is borrowed from the buffer; one with escapes is built piecewise and
+  // kept by the tree.
+  std::string_view readQuoted() {
     const char quote = *p_;
     const char* open = p_++;
     const std::uint8_t plain = quote == '"' ? kPlainDouble : kPlainSingle;
@@ -332,13 +353,13 @@ class Reader {
       if (p_ == end_) fail(Case::unterminatedString, open);
       if (*p_ == quote) {
         if (!escaped) {
-          std::string whole(run, p_);
+          std::string_view whole(run, static_cast<std::size_t>(p_ - run));
           ++p_;
           return whole;
         }
         text.append(run, p_);
         ++p_;
-        return text;
+        return tree_.keep(std::move(text));
       }
       if (*p_ != '\\') {  // a byte >= 0x80
         p_ = skipUtf8(p_);
@@ -417,10 +438,16 @@ class Reader {
   const char* p_;
   const char* end_;
   std::deque<Level> levels_;
+  PropertyListTree tree_;
 };
 
 }  // namespace
 
-PropertyList readOldStylePropertyList(std::string_view bytes) { return Reader(bytes).readDocument(); }
+PropertyListTree readOldStylePropertyListTree(std::string_view bytes) { return Reader(bytes).readDocument(); }
+
+PropertyList readOldStylePropertyList(std::string_view bytes) {
+  const PropertyListTree tree = readOldStylePropertyListTree(bytes);
+  return tree.value(tree.root());
+}
 
 }  // namespace platform

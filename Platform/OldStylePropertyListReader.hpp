@@ -5,6 +5,7 @@
 
 #include "Platform/PropertyList.hpp"
 #include "Platform/PropertyListError.hpp"
+#include "Platform/PropertyListTree.hpp"
 
 namespace platform {
 
@@ -18,5 +19,8 @@ inline constexpr std::size_t kMaxPropertyListDepth = 512;
 // keep the order of the document, and a repeated key keeps its first position with its last value.
 // Throws `PropertyListError` (with line and column) for malformed input.
 PropertyList readOldStylePropertyList(std::string_view bytes);
+// The same into a tree, without an allocation per value: texts without escapes point into `bytes`,
+// which must outlive the tree.
+PropertyListTree readOldStylePropertyListTree(std::string_view bytes);
 
 }  // namespace platform

@@ -279,6 +279,11 @@ PropertyList convert(plist_t node, std::size_t depth) {
 
 }  // namespace
 
+PropertyListTree readPropertyListTree(std::string_view bytes) {
+  if (!isBinary(bytes) && !isXml(bytes)) return readOldStylePropertyListTree(bytes);
+  return PropertyListTree::of(readPropertyList(bytes));
+}
+
 PropertyList readPropertyList(std::string_view bytes) {
   const bool binary = isBinary(bytes);
   if (!binary && !isXml(bytes)) return readOldStylePropertyList(bytes);

@@ -4,6 +4,7 @@
 
 #include "Platform/PropertyList.hpp"
 #include "Platform/PropertyListError.hpp"
+#include "Platform/PropertyListTree.hpp"
 
 namespace platform {
 
@@ -13,5 +14,8 @@ namespace platform {
 // identifiers (UIDs) become a dictionary { "CF$UID" = number }, as the XML form writes them.
 // Throws `PropertyListError` for malformed input.
 PropertyList readPropertyList(std::string_view bytes);
+// The same into a tree; the old-style text form is read straight into it, its texts borrowed from
+// `bytes`, which must outlive the tree.
+PropertyListTree readPropertyListTree(std::string_view bytes);
 
 }  // namespace platform

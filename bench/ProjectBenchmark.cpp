@@ -32,15 +32,22 @@ double peakMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-enum class Work { load, write, loadAndWrite };
+// `copy` is the yardstick: the file's bytes read, copied and written back the way a save writes
+// (temporary file, flushed to disk, renamed), with no parsing or rendering at all.
+enum class Work { load, write, loadAndWrite, copy };
 
 // Loads and/or writes one project file; MB/s counts the file's bytes once per iteration. The peak
 // memory is the process's so far: run one size alone (--benchmark_filter) to read it for that size.
 void run(benchmark::State& state, Work work, const platform::FilePath& path, std::size_t bytes) {
   const platform::FilePath output = path.parent() + "written.pbxproj";
-  auto loaded = std::make_unique<tessel::PBXProj>(path);
+  auto loaded = work == Work::copy ? nullptr : std::make_unique<tessel::PBXProj>(path);
   for (auto _ : state) {
-    if (work == Work::write) {
+    if (work == Work::copy) {
+      std::string text = path.read();
+      std::string copy = text;
+      output.write(copy);
+      benchmark::DoNotOptimize(copy);
+    } else if (work == Work::write) {
       loaded->write(output, false);
     } else {
       tessel::PBXProj proj(path);
@@ -65,6 +72,8 @@ void loadWriteSynthetic(benchmark::State& state) { synthetic(state, Work::loadAn
 BENCHMARK(loadSynthetic)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(writeSynthetic)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(loadWriteSynthetic)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+void copySynthetic(benchmark::State& state) { synthetic(state, Work::copy); }
+BENCHMARK(copySynthetic)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 
 // With TESSEL_CORPUS set: the three largest real project files that the library reads.
 bool registerCorpus() {
@@ -90,7 +99,8 @@ bool registerCorpus() {
       continue;  // a kind the library does not model
     }
     ++registered;
-    for (auto [label, work] : {std::pair{"load", Work::load}, {"write", Work::write}, {"loadWrite", Work::loadAndWrite}}) {
+    for (auto [label, work] : {std::pair{"load", Work::load}, {"write", Work::write}, {"loadWrite", Work::loadAndWrite},
+                               {"copy", Work::copy}}) {
       benchmark::RegisterBenchmark((std::string(label) + "Corpus/" + name).c_str(),
                                    [path, size = text.size(), work = work](benchmark::State& state) {
                                      run(state, work, path, size);

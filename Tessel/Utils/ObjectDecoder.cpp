@@ -30,60 +30,59 @@ std::optional<std::uint64_t> parseUnsigned(std::string_view text) {
 
 }  // namespace
 
-ObjectDecoder::ObjectDecoder(const PlistDictionary& entry, std::string identifier, ProjectDecodingContext& context)
-    : entry_(&entry), identifier_(std::move(identifier)), context_(&context) {}
+ObjectDecoder::ObjectDecoder(const Tree& tree, const Node& entry, std::string_view identifier,
+                             ProjectDecodingContext& context)
+    : tree_(&tree), entry_(&entry), identifier_(identifier), context_(&context) {}
+
+ObjectDecoder::ObjectDecoder(const PlistDictionary& entry, std::string_view identifier, ProjectDecodingContext& context)
+    : owned_(std::make_shared<const Owned>(Owned{Tree::of(PropertyList(entry)), std::string(identifier)})),
+      tree_(&owned_->tree),
+      entry_(&owned_->tree.root()),
+      identifier_(owned_->identifier),
+      context_(&context) {}
 
 std::string ObjectDecoder::label() const {
-  std::string result = identifier_;
-  for (const auto& [key, value] : *entry_) {
-    if (key == "isa" && value.string()) return result + " (" + *value.string() + ")";
+  std::string result(identifier_);
+  if (auto isa = find("isa"); isa && isa->type == PropertyList::Type::string) {
+    result.append(" (").append(isa->text).append(")");
   }
   return result;
 }
 
-const PropertyList* ObjectDecoder::value(std::string_view key) const {
-  for (const auto& [name, value] : *entry_) {
-    if (name == key) return &value;
-  }
-  return nullptr;
-}
-
-const PropertyList& ObjectDecoder::required(std::string_view key) const {
-  if (auto found = value(key)) return *found;
+const ObjectDecoder::Node& ObjectDecoder::required(std::string_view key) const {
+  if (auto found = find(key)) return *found;
   throw DecodingError::keyNotFound(label(), std::string(key));
 }
 
-void ObjectDecoder::typeMismatch(std::string_view key, const char* expected, const PropertyList& found) const {
-  throw DecodingError::typeMismatch(label(), std::string(key), expected, platform::typeName(found.type()));
+void ObjectDecoder::typeMismatch(std::string_view key, const char* expected, const Node& found) const {
+  throw DecodingError::typeMismatch(label(), std::string(key), expected, platform::typeName(found.type));
 }
 
-const std::string& ObjectDecoder::text(std::string_view key, const PropertyList& value) const {
-  if (auto string = value.string()) return *string;
+std::string_view ObjectDecoder::text(std::string_view key, const Node& value) const {
+  if (value.type == PropertyList::Type::string) return value.text;
   typeMismatch(key, "a string", value);
 }
 
-std::vector<std::string> ObjectDecoder::texts(std::string_view key, const PropertyList& value) const {
-  auto array = value.array();
-  if (!array) typeMismatch(key, "an array of strings", value);
+std::vector<std::string> ObjectDecoder::texts(std::string_view key, const Node& value) const {
+  if (value.type != PropertyList::Type::array) typeMismatch(key, "an array of strings", value);
   std::vector<std::string> result;
-  result.reserve(array->size());
-  for (const auto& element : *array) result.push_back(text(key, element));
+  result.reserve(value.count);
+  for (const auto& link : tree_->members(value)) result.emplace_back(text(key, tree_->node(link.node)));
   return result;
 }
 
-std::vector<ReferencePtr> ObjectDecoder::references(std::string_view key, const PropertyList& value) const {
-  auto array = value.array();
-  if (!array) typeMismatch(key, "an array of identifiers", value);
+std::vector<ReferencePtr> ObjectDecoder::references(std::string_view key, const Node& value) const {
+  if (value.type != PropertyList::Type::array) typeMismatch(key, "an array of identifiers", value);
   std::vector<ReferencePtr> result;
-  result.reserve(array->size());
-  for (const auto& element : *array) result.push_back(reference(text(key, element)));
+  result.reserve(value.count);
+  for (const auto& link : tree_->members(value)) result.push_back(reference(text(key, tree_->node(link.node))));
   return result;
 }
 
-std::string ObjectDecoder::decodeString(std::string_view key) const { return text(key, required(key)); }
+std::string ObjectDecoder::decodeString(std::string_view key) const { return std::string(text(key, required(key))); }
 
 std::optional<std::string> ObjectDecoder::decodeStringIfPresent(std::string_view key) const {
-  if (auto found = value(key)) return text(key, *found);
+  if (auto found = find(key)) return std::string(text(key, *found));
   return std::nullopt;
 }
 
@@ -92,23 +91,23 @@ std::vector<std::string> ObjectDecoder::decodeStrings(std::string_view key) cons
 }
 
 std::optional<std::vector<std::string>> ObjectDecoder::decodeStringsIfPresent(std::string_view key) const {
-  if (auto found = value(key)) return texts(key, *found);
+  if (auto found = find(key)) return texts(key, *found);
   return std::nullopt;
 }
 
 std::optional<std::uint64_t> ObjectDecoder::decodeIntIfPresent(std::string_view key) const {
-  auto found = value(key);
+  auto found = find(key);
   if (!found) return std::nullopt;
-  switch (found->type()) {
+  switch (found->type) {
     case PropertyList::Type::string:
-      return parseUnsigned(*found->string());
+      return parseUnsigned(found->text);
     case PropertyList::Type::boolean:
-      return *found->boolean() ? 1 : 0;
+      return found->integer != 0 ? 1 : 0;
     case PropertyList::Type::integer:
-      if (*found->integer() >= 0) return static_cast<std::uint64_t>(*found->integer());
+      if (found->integer >= 0) return static_cast<std::uint64_t>(found->integer);
       break;
     case PropertyList::Type::real: {
-      double number = *found->real();
+      double number = found->real;
       if (number >= 0 && number < 18446744073709551616.0 && std::floor(number) == number) {
         return static_cast<std::uint64_t>(number);
       }
@@ -138,7 +137,7 @@ ReferencePtr ObjectDecoder::decodeReference(std::string_view key) const {
 }
 
 ReferencePtr ObjectDecoder::decodeReferenceIfPresent(std::string_view key) const {
-  if (auto found = value(key)) return reference(text(key, *found));
+  if (auto found = find(key)) return reference(text(key, *found));
   return nullptr;
 }
 
@@ -147,13 +146,13 @@ std::vector<ReferencePtr> ObjectDecoder::decodeReferences(std::string_view key) 
 }
 
 std::optional<std::vector<ReferencePtr>> ObjectDecoder::decodeReferencesIfPresent(std::string_view key) const {
-  if (auto found = value(key)) return references(key, *found);
+  if (auto found = find(key)) return references(key, *found);
   return std::nullopt;
 }
 
 PlistDictionary ObjectDecoder::decodeDictionary(std::string_view key) const {
   const auto& found = required(key);
-  if (auto dictionary = found.dictionary()) return untyped(*dictionary);
+  if (found.type == PropertyList::Type::dictionary) return untyped(found);
   typeMismatch(key, "a dictionary", found);
 }
 
@@ -163,16 +162,18 @@ std::optional<PlistDictionary> ObjectDecoder::decodeDictionaryIfPresent(std::str
 }
 
 std::optional<PlistArray> ObjectDecoder::decodeArrayIfPresent(std::string_view key) const {
-  auto found = value(key);
+  auto found = find(key);
   if (!found) return std::nullopt;
-  if (auto array = found->array()) return untyped(*array);
+  if (found->type == PropertyList::Type::array) return untypedArray(*found);
   typeMismatch(key, "an array", *found);
 }
 
 ObjectDecoder ObjectDecoder::nested(std::string_view key) const {
   const auto& found = required(key);
-  if (auto dictionary = found.dictionary()) return nested(*dictionary);
-  typeMismatch(key, "a dictionary", found);
+  if (found.type != PropertyList::Type::dictionary) typeMismatch(key, "a dictionary", found);
+  ObjectDecoder result = *this;
+  result.entry_ = &found;
+  return result;
 }
 
 std::optional<ObjectDecoder> ObjectDecoder::nestedIfPresent(std::string_view key) const {
@@ -181,45 +182,46 @@ std::optional<ObjectDecoder> ObjectDecoder::nestedIfPresent(std::string_view key
 }
 
 ObjectDecoder ObjectDecoder::nested(const PlistDictionary& dictionary) const {
-  ObjectDecoder result(dictionary, identifier_, *context_);
-  return result;
+  return ObjectDecoder(dictionary, identifier_, *context_);
 }
 
 namespace {
 
-bool keptInUntyped(const PropertyList& value) {
-  return value.type() != PropertyList::Type::date && value.type() != PropertyList::Type::data;
+bool keptInUntyped(PropertyList::Type type) {
+  return type != PropertyList::Type::date && type != PropertyList::Type::data;
 }
 
 }  // namespace
 
-PlistDictionary ObjectDecoder::untyped(const PlistDictionary& dictionary) {
+PlistDictionary ObjectDecoder::untyped(const Node& dictionary) const {
   PlistDictionary result;
-  result.reserve(dictionary.size());
-  for (const auto& [key, value] : dictionary) {
-    if (!keptInUntyped(value)) continue;
-    if (auto inner = value.dictionary()) {
-      result.emplace_back(key, untyped(*inner));
-    } else if (auto array = value.array()) {
-      result.emplace_back(key, untyped(*array));
+  result.reserve(dictionary.count);
+  for (const auto& link : tree_->members(dictionary)) {
+    const Node& value = tree_->node(link.node);
+    if (!keptInUntyped(value.type)) continue;
+    if (value.type == PropertyList::Type::dictionary) {
+      result.emplace_back(std::string(link.key), untyped(value));
+    } else if (value.type == PropertyList::Type::array) {
+      result.emplace_back(std::string(link.key), untypedArray(value));
     } else {
-      result.emplace_back(key, value);
+      result.emplace_back(std::string(link.key), tree_->value(value));
     }
   }
   return result;
 }
 
-PlistArray ObjectDecoder::untyped(const PlistArray& array) {
+PlistArray ObjectDecoder::untypedArray(const Node& array) const {
   PlistArray result;
-  result.reserve(array.size());
-  for (const auto& value : array) {
-    if (!keptInUntyped(value)) continue;
-    if (auto inner = value.dictionary()) {
-      result.emplace_back(untyped(*inner));
-    } else if (auto elements = value.array()) {
-      result.emplace_back(untyped(*elements));
+  result.reserve(array.count);
+  for (const auto& link : tree_->members(array)) {
+    const Node& value = tree_->node(link.node);
+    if (!keptInUntyped(value.type)) continue;
+    if (value.type == PropertyList::Type::dictionary) {
+      result.emplace_back(untyped(value));
+    } else if (value.type == PropertyList::Type::array) {
+      result.emplace_back(untypedArray(value));
     } else {
-      result.push_back(value);
+      result.push_back(tree_->value(value));
     }
   }
   return result;

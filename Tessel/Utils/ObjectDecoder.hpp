@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Platform/PropertyList.hpp"
+#include "Platform/PropertyListTree.hpp"
 #include "Tessel/Objects/Project/PBXObjectReference.hpp"
 
 namespace tessel {
@@ -19,15 +21,20 @@ class ProjectDecodingContext;
 // Failures are DecodingError values naming the object and the key.
 class ObjectDecoder {
  public:
-  ObjectDecoder(const platform::PlistDictionary& entry, std::string identifier, ProjectDecodingContext& context);
+  using Tree = platform::PropertyListTree;
+  using Node = Tree::Node;
 
-  const std::string& identifier() const { return identifier_; }
+  // A decoder over a dictionary node of a tree, which (with the identifier's text) must outlive it.
+  ObjectDecoder(const Tree& tree, const Node& entry, std::string_view identifier, ProjectDecodingContext& context);
+  // A decoder over a dictionary of its own: it keeps a copy of the dictionary and the identifier.
+  ObjectDecoder(const platform::PlistDictionary& entry, std::string_view identifier, ProjectDecodingContext& context);
+
+  std::string_view identifier() const { return identifier_; }
   ProjectDecodingContext& context() const { return *context_; }
-  const platform::PlistDictionary& entry() const { return *entry_; }
 
   // The raw value under a key; null when absent.
-  const platform::PropertyList* value(std::string_view key) const;
-  bool contains(std::string_view key) const { return value(key) != nullptr; }
+  const Node* find(std::string_view key) const { return tree_->find(*entry_, key); }
+  bool contains(std::string_view key) const { return find(key) != nullptr; }
 
   std::string decodeString(std::string_view key) const;
   std::optional<std::string> decodeStringIfPresent(std::string_view key) const;
@@ -53,6 +60,8 @@ class ObjectDecoder {
   platform::PlistDictionary decodeDictionary(std::string_view key) const;
   std::optional<platform::PlistDictionary> decodeDictionaryIfPresent(std::string_view key) const;
   std::optional<platform::PlistArray> decodeArrayIfPresent(std::string_view key) const;
+  // The whole entry, untyped.
+  platform::PlistDictionary untypedEntry() const { return untyped(*entry_); }
 
   // A decoder over a dictionary nested under a key, for the same object.
   ObjectDecoder nested(std::string_view key) const;
@@ -63,19 +72,26 @@ class ObjectDecoder {
   // The object as messages name it: "<identifier> (<isa>)".
   std::string label() const;
 
-  // The untyped form of a value: dates and data are left out, everything else kept.
-  static platform::PlistDictionary untyped(const platform::PlistDictionary& dictionary);
-  static platform::PlistArray untyped(const platform::PlistArray& array);
-
  private:
-  const platform::PropertyList& required(std::string_view key) const;
-  [[noreturn]] void typeMismatch(std::string_view key, const char* expected, const platform::PropertyList& found) const;
-  const std::string& text(std::string_view key, const platform::PropertyList& value) const;
-  std::vector<std::string> texts(std::string_view key, const platform::PropertyList& value) const;
-  std::vector<ReferencePtr> references(std::string_view key, const platform::PropertyList& value) const;
+  // What a decoder over its own dictionary holds.
+  struct Owned {
+    Tree tree;
+    std::string identifier;
+  };
 
-  const platform::PlistDictionary* entry_;
-  std::string identifier_;
+  const Node& required(std::string_view key) const;
+  [[noreturn]] void typeMismatch(std::string_view key, const char* expected, const Node& found) const;
+  std::string_view text(std::string_view key, const Node& value) const;
+  std::vector<std::string> texts(std::string_view key, const Node& value) const;
+  std::vector<ReferencePtr> references(std::string_view key, const Node& value) const;
+  // The untyped form of a value: dates and data are left out, everything else kept.
+  platform::PlistDictionary untyped(const Node& dictionary) const;
+  platform::PlistArray untypedArray(const Node& array) const;
+
+  std::shared_ptr<const Owned> owned_;
+  const Tree* tree_;
+  const Node* entry_;
+  std::string_view identifier_;
   ProjectDecodingContext* context_;
 };
 

@@ -26,7 +26,7 @@ VersionRequirement VersionRequirement::decode(const ObjectDecoder& decoder) {
   }
   if (kind == "upToNextMinorVersion") return upToNextMinorVersion(decoder.decodeString("minimumVersion"));
   if (kind == "upToNextMajorVersion") return upToNextMajorVersion(decoder.decodeString("minimumVersion"));
-  return other(ObjectDecoder::untyped(decoder.entry()));
+  return other(decoder.untypedEntry());
 }
 
 std::string VersionRequirement::kindWord() const {

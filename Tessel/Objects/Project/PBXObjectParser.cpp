@@ -12,29 +12,40 @@ namespace tessel {
 
 std::shared_ptr<PBXObject> PBXObjectParser::parse(std::string_view identifier,
                                                   const platform::PropertyList& entry) const {
-  auto dictionary = entry.dictionary();
-  if (!dictionary) {
-    throw DecodingError::typeMismatch("", std::string(identifier), "a dictionary",
-                                      platform::typeName(entry.type()));
+  const auto tree = platform::PropertyListTree::of(entry);
+  return parse(identifier, tree, tree.root());
+}
+
+std::shared_ptr<PBXObject> PBXObjectParser::parse(std::string_view identifier, const platform::PropertyListTree& tree,
+                                                  const platform::PropertyListTree::Node& entry) const {
+  if (entry.type != platform::PropertyList::Type::dictionary) {
+    throw DecodingError::typeMismatch("", std::string(identifier), "a dictionary", platform::typeName(entry.type));
   }
-  const platform::PropertyList* isa = entry.find("isa");
-  if (!isa || !isa->string()) throw PBXObjectError::missingIsa();
-  const KindInfo* kind = kindForIsa(*isa->string());
-  if (!kind) throw PBXObjectError::unknownElement(*isa->string());
-  ObjectDecoder decoder(*dictionary, std::string(identifier), context_);
+  const auto* isa = tree.find(entry, "isa");
+  if (!isa || isa->type != platform::PropertyList::Type::string) throw PBXObjectError::missingIsa();
+  const KindInfo* kind = kindForIsa(isa->text);
+  if (!kind) throw PBXObjectError::unknownElement(std::string(isa->text));
+  ObjectDecoder decoder(tree, entry, identifier, context_);
   return kind->decode(decoder);
 }
 
 void PBXObjectParser::parseAll(const platform::PlistDictionary& objects) const {
+  const auto tree = platform::PropertyListTree::of(platform::PropertyList(objects));
+  parseAll(tree, tree.root());
+}
+
+void PBXObjectParser::parseAll(const platform::PropertyListTree& tree,
+                               const platform::PropertyListTree::Node& objects) const {
   // Entries decode on several threads into their own slots; the store then takes them in one pass,
   // so the threads never wait on the store's lock.
+  const auto members = tree.members(objects);
   std::vector<std::pair<std::string_view, std::size_t>> entries;
-  entries.reserve(objects.size());
-  for (std::size_t index = 0; index < objects.size(); ++index) entries.emplace_back(objects[index].first, index);
-  std::vector<std::shared_ptr<PBXObject>> decoded(objects.size());
+  entries.reserve(members.size());
+  for (std::size_t index = 0; index < members.size(); ++index) entries.emplace_back(members[index].key, index);
+  std::vector<std::shared_ptr<PBXObject>> decoded(members.size());
   enumerateKeysAndObjects(entries, EnumerationOptions::concurrent,
                           [&](std::string_view identifier, std::size_t index, bool&) {
-                            decoded[index] = parse(identifier, objects[index].second);
+                            decoded[index] = parse(identifier, tree, tree.node(members[index].node));
                           });
   context_.objects()->add(decoded);
 }

@@ -32,28 +32,34 @@ PBXProj::PBXProj(const std::shared_ptr<PBXProject>& rootObject, std::uint64_t ob
 }
 
 PBXProj::PBXProj(const platform::FilePath& path) : objects_(PBXObjects::make()) {
+  // The tree borrows its texts from the bytes; both are dropped once the objects are decoded.
   const std::string bytes = path.read();
-  const platform::PropertyList document = platform::readPropertyList(bytes);
-  const platform::PlistDictionary* root = document.dictionary();
-  if (!root) throw DecodingError::typeMismatch("", "root", "a dictionary", platform::typeName(document.type()));
+  const platform::PropertyListTree document = platform::readPropertyListTree(bytes);
+  const auto& root = document.root();
+  if (root.type != platform::PropertyList::Type::dictionary) {
+    throw DecodingError::typeMismatch("", "root", "a dictionary", platform::typeName(root.type));
+  }
 
   ProjectDecodingContext context(objects_);
-  ObjectDecoder decoder(*root, "", context);
+  ObjectDecoder decoder(document, root, "", context);
   rootObjectReference = decoder.decodeReference("rootObject");
   objectVersion = decoder.decodeIntIfPresent("objectVersion").value_or(0);
   archiveVersion = decoder.decodeIntIfPresent("archiveVersion").value_or(1);
   classes = decoder.decodeDictionaryIfPresent("classes").value_or(platform::PlistDictionary{});
 
-  if (const platform::PropertyList* entries = decoder.value("objects")) {
-    const platform::PlistDictionary* table = entries->dictionary();
-    if (!table) throw DecodingError::typeMismatch("", "objects", "a dictionary", platform::typeName(entries->type()));
+  if (const auto* table = decoder.find("objects")) {
+    if (table->type != platform::PropertyList::Type::dictionary) {
+      throw DecodingError::typeMismatch("", "objects", "a dictionary", platform::typeName(table->type));
+    }
     // A table with an entry that is no dictionary counts as empty, so the root cannot be found.
-    bool wellFormed = std::all_of(table->begin(), table->end(),
-                                  [](const auto& entry) { return entry.second.dictionary() != nullptr; });
+    const auto entries = document.members(*table);
+    bool wellFormed = std::all_of(entries.begin(), entries.end(), [&](const auto& entry) {
+      return document.node(entry.node).type == platform::PropertyList::Type::dictionary;
+    });
     if (wellFormed) {
       // Most identifiers a file names are its objects' own.
-      context.objectReferenceRepository().reserve(table->size() + table->size() / 4);
-      PBXObjectParser(context).parseAll(*table);
+      context.objectReferenceRepository().reserve(entries.size() + entries.size() / 4);
+      PBXObjectParser(context).parseAll(document, *table);
     }
   }
 

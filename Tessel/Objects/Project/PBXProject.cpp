@@ -368,8 +368,9 @@ void PBXProject::decode(ObjectDecoder& decoder) {
   preferredProjectObjectVersion = decoder.decodeStringIfPresent("preferredProjectObjectVersion");
   developmentRegion = decoder.decodeStringIfPresent("developmentRegion");
   hasScannedForEncodings = 0;
-  if (auto scanned = decoder.value("hasScannedForEncodings"); scanned && scanned->integer()) {
-    hasScannedForEncodings = *scanned->integer();
+  auto scanned = decoder.find("hasScannedForEncodings");
+  if (scanned && scanned->type == platform::PropertyList::Type::integer) {
+    hasScannedForEncodings = scanned->integer;
   } else if (auto text = decoder.decodeStringIfPresent("hasScannedForEncodings")) {
     hasScannedForEncodings = signedNumber(*text);
   }

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Platform/PropertyList.hpp"
+
+namespace platform {
+
+// A property list held as two flat tables, its values and the links from containers to their
+// members, so that reading a large document costs no allocation per value. Texts point into the
+// bytes the tree was read from, which must outlive it; only texts with escapes (and data) are held
+// by the tree itself.
+class PropertyListTree {
+ public:
+  using Index = std::uint32_t;
+
+  struct Node {
+    PropertyList::Type type = PropertyList::Type::string;
+    // Arrays and dictionaries: their members are links [first, first + count).
+    Index first = 0;
+    Index count = 0;
+    // Strings; the raw bytes of data.
+    std::string_view text;
+    // Integers; Booleans as 0 and 1.
+    std::int64_t integer = 0;
+    // Reals; dates as seconds since the property-list epoch.
+    double real = 0;
+  };
+
+  // A member of a container: its key (empty in an array) and its value.
+  struct Link {
+    std::string_view key;
+    Index node;
+  };
+
+  PropertyListTree() = default;
+  PropertyListTree(PropertyListTree&&) = default;
+  PropertyListTree& operator=(PropertyListTree&&) = default;
+
+  // The tree of a value: every text held by the tree.
+  static PropertyListTree of(const PropertyList& value);
+
+  const Node& root() const { return nodes_[root_]; }
+  std::span<const Link> members(const Node& container) const {
+    return {links_.data() + container.first, container.count};
+  }
+  const Node& node(Index index) const { return nodes_[index]; }
+  // The value under a key of a dictionary; null when the node is no dictionary or has no such key.
+  const Node* find(const Node& dictionary, std::string_view key) const;
+
+  // The value as a self-contained property list.
+  PropertyList value(const Node& node) const;
+
+  // Building, for the readers.
+  Index add(const Node& node) {
+    nodes_.push_back(node);
+    return static_cast<Index>(nodes_.size() - 1);
+  }
+  Node& at(Index index) { return nodes_[index]; }
+  // Makes the links the members of a container.
+  void setMembers(Index container, std::span<const Link> links);
+  // Keeps a text for as long as the tree lives.
+  std::string_view keep(std::string text);
+  void setRoot(Index root) { root_ = root; }
+
+ private:
+  Index add(const PropertyList& value);
+
+  std::vector<Node> nodes_;
+  std::vector<Link> links_;
+  std::deque<std::string> texts_;  // a deque never moves what it holds
+  Index root_ = 0;
+};
+
+}  // namespace platform
