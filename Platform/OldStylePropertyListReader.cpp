@@ -83,7 +83,10 @@ struct Level {
 
 class Reader {
  public:
-  explicit Reader(std::string_view bytes) : begin_(bytes.data()), p_(begin_), end_(begin_ + bytes.size()) {}
+  explicit Reader(std::string_view bytes) : begin_(bytes.data()), p_(begin_), end_(begin_ + bytes.size()) {
+    // A project file holds about one value per 20 bytes; a guess that spares most regrowth.
+    tree_.reserve(bytes.size() / 20 + 16, bytes.size() / 20 + 16);
+  }
 
   PropertyListTree readDocument() {
     if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) begin_ = p_ += 3;

@@ -5,8 +5,11 @@ namespace platform {
 
 const PropertyListTree::Node* PropertyListTree::find(const Node& dictionary, std::string_view key) const {
   if (dictionary.type != PropertyList::Type::dictionary) return nullptr;
+  // Keys are short and mostly differ in length or first letter: those are compared first.
   for (const Link& link : members(dictionary)) {
-    if (link.key == key) return &nodes_[link.node];
+    if (link.key.size() == key.size() && (key.empty() || link.key[0] == key[0]) && link.key == key) {
+      return &nodes_[link.node];
+    }
   }
   return nullptr;
 }

@@ -57,6 +57,10 @@ class PropertyListTree {
   PropertyList value(const Node& node) const;
 
   // Building, for the readers.
+  void reserve(std::size_t nodes, std::size_t links) {
+    nodes_.reserve(nodes);
+    links_.reserve(links);
+  }
   Index add(const Node& node) {
     nodes_.push_back(node);
     return static_cast<Index>(nodes_.size() - 1);

@@ -1,6 +1,7 @@
 #include "Tessel/Utils/CommentedString.hpp"
 
 #include <array>
+#include <cstdint>
 
 #include "Platform/UnicodeText.hpp"
 
@@ -10,22 +11,30 @@ namespace {
 
 // The characters a bare text may hold; "_" and "/" are allowed but make "___" and "//" checks
 // necessary.
-constexpr std::array<bool, 256> kBareCharacters = [] {
-  std::array<bool, 256> table{};
-  for (int c = '0'; c <= '9'; ++c) table[c] = true;
-  for (int c = 'A'; c <= 'Z'; ++c) table[c] = true;
-  for (int c = 'a'; c <= 'z'; ++c) table[c] = true;
-  table['_'] = table['$'] = table['.'] = table['/'] = true;
+enum : std::uint8_t { kBare = 1, kSpecial = 2 };
+
+constexpr std::array<std::uint8_t, 256> kCharacters = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int c = '0'; c <= '9'; ++c) table[c] = kBare;
+  for (int c = 'A'; c <= 'Z'; ++c) table[c] = kBare;
+  for (int c = 'a'; c <= 'z'; ++c) table[c] = kBare;
+  table['$'] = table['.'] = kBare;
+  table['_'] = table['/'] = kBare | kSpecial;
   return table;
 }();
 
 bool writtenBare(std::string_view text) {
-  bool special = false;
+  // One pass without branches per character: every character must be bare; any special one
+  // calls for the substring checks.
+  std::uint8_t all = kBare;
+  std::uint8_t any = 0;
   for (unsigned char c : text) {
-    if (!kBareCharacters[c]) return false;
-    special = special || c == '_' || c == '/';
+    all &= kCharacters[c];
+    any |= kCharacters[c];
   }
-  return !special || (text.find("//") == std::string_view::npos && text.find("___") == std::string_view::npos);
+  if (!(all & kBare)) return false;
+  return !(any & kSpecial) ||
+         (text.find("//") == std::string_view::npos && text.find("___") == std::string_view::npos);
 }
 
 }  // namespace

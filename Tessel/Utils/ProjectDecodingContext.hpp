@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "Tessel/Objects/Project/PBXObjectReference.hpp"
 
@@ -31,12 +33,23 @@ class PBXObjectReferenceRepository {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
+  // Identifiers of 24 upper-case hexadecimal digits, the form Xcode writes, are 96-bit numbers kept
+  // in an open-addressed table (`index` is one more than the position in `numbered`, 0 when free);
+  // any other identifier is kept by its text.
+  struct Slot {
+    std::uint64_t high = 0;
+    std::uint32_t low = 0;
+    std::uint32_t index = 0;
+  };
   struct Shard {
     mutable std::mutex lock;
+    std::vector<Slot> slots;  // a power of two in size, at most half full
+    std::vector<ReferencePtr> numbered;
     // Keyed by the reference's own identifier text, which does not change while a document is read.
     std::unordered_map<std::string_view, ReferencePtr, Hash> references;
   };
   static constexpr std::size_t kShards = 16;
+  static void grow(Shard& shard, std::size_t count);
   std::array<Shard, kShards> shards_;
 };
 

@@ -30,6 +30,22 @@ bool keyBefore(std::string_view a, bool aIsIsa, std::string_view b, bool bIsIsa)
   return platform::unicodeLess(a, b);
 }
 
+// A stable sort that allocates nothing for the few keys of an entry; std::stable_sort takes a
+// buffer from the heap on every call.
+template <class Iterator, class Less>
+void sortStably(Iterator begin, Iterator end, Less less) {
+  if (end - begin > 32) {
+    std::stable_sort(begin, end, less);
+    return;
+  }
+  for (Iterator i = begin + (begin != end); i < end; ++i) {
+    auto value = std::move(*i);
+    Iterator j = i;
+    for (; j != begin && less(value, *(j - 1)); --j) *j = std::move(*(j - 1));
+    *j = std::move(value);
+  }
+}
+
 // The layout of the written text: values, arrays and dictionaries at the current indent, on
 // several lines or on one.
 class EntryWriter {
@@ -113,7 +129,7 @@ class EntryWriter {
     for (const auto& entry : entries) {
       if (writable(entry.second)) sorted.push_back(&entry);
     }
-    std::stable_sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) {
+    sortStably(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) {
       return keyBefore(a->first, a->first == "isa", b->first, b->first == "isa");
     });
     for (const auto* entry : sorted) {
@@ -178,7 +194,7 @@ class EntryWriter {
     sorted.reserve(entries.size());
     for (const auto& entry : entries) sorted.push_back(&entry);
     auto isIsa = [](const CommentedString& key) { return !key.comment && key.string == "isa"; };
-    std::stable_sort(sorted.begin(), sorted.end(), [&](const auto* a, const auto* b) {
+    sortStably(sorted.begin(), sorted.end(), [&](const auto* a, const auto* b) {
       return keyBefore(a->first.string, isIsa(a->first), b->first.string, isIsa(b->first));
     });
     for (const auto* pair : sorted) entry(pair->first, pair->second, state_.multiline);
@@ -202,8 +218,10 @@ class FieldsRenderer final : public PlistFields {
     const auto comment = object.keyComment();
 
     // A key given twice keeps its last value: after a stable sort, the last of equal keys counts.
-    std::stable_sort(fields_.begin(), fields_.end(), [](const Field& a, const Field& b) {
-      return keyBefore(a.key, a.key == "isa", b.key, b.key == "isa");
+    // The kinds' keys are ASCII, whose Unicode order is their byte order.
+    sortStably(fields_.begin(), fields_.end(), [](const Field& a, const Field& b) {
+      if (a.isa) return !b.isa;
+      return !b.isa && a.key < b.key;
     });
     EntryWriter writer(out, WriterState{kEntryIndent, multiline});
     writer.tabs();
@@ -262,13 +280,14 @@ class FieldsRenderer final : public PlistFields {
 
   struct Field {
     std::string_view key;
+    bool isa;
     std::size_t begin;
     std::size_t end;
   };
 
   // Field values sit one level inside the entry.
   EntryWriter writer() { return EntryWriter(scratch_, WriterState{kEntryIndent + 1, multiline_}); }
-  void begin(std::string_view key) { fields_.push_back(Field{key, scratch_.size(), 0}); }
+  void begin(std::string_view key) { fields_.push_back(Field{key, key == "isa", scratch_.size(), 0}); }
   void end() { fields_.back().end = scratch_.size(); }
 
   bool multiline_ = true;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "Platform/OldStylePropertyListReader.hpp"
 #include "Platform/Parallel.hpp"
 #include "Tessel/Errors/DecodingError.hpp"
@@ -206,6 +208,37 @@ TEST(ParserTest, TheFailureReportedIsTheSmallestIdentifiers) {
     }
   }
   platform::setMaxThreads(0);
+}
+
+}  // namespace
+}  // namespace tessel
+
+namespace tessel {
+namespace {
+
+TEST(ReferenceRepositoryTest, OneSharedReferencePerIdentifierText) {
+  ProjectDecodingContext context(nullptr);
+  auto& repository = context.objectReferenceRepository();
+  repository.reserve(8);
+  // Xcode's 24 hexadecimal digits, the same digits in lower case (another identifier), and texts
+  // of other forms; enough of them that the tables grow past their reserved size.
+  std::vector<std::string> identifiers = {"0123456789ABCDEF01234567", "0123456789abcdef01234567",
+                                          "0123456789ABCDEF0123456", "0123456789ABCDEF012345678",
+                                          "G123456789ABCDEF01234567", "TEMP_1", ""};
+  for (int i = 0; i < 3000; ++i) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%08X%08X%08X", i * 2654435761u, i, 7u);
+    identifiers.emplace_back(text);
+  }
+  std::vector<ReferencePtr> references;
+  for (const auto& identifier : identifiers) references.push_back(repository.getOrCreate(identifier, context.objects()));
+  EXPECT_EQ(repository.size(), identifiers.size());
+  for (std::size_t i = 0; i < identifiers.size(); ++i) {
+    SCOPED_TRACE(identifiers[i]);
+    EXPECT_EQ(references[i]->value(), identifiers[i]);
+    EXPECT_FALSE(references[i]->isTemporary());
+    EXPECT_EQ(repository.getOrCreate(std::string(identifiers[i]), context.objects()), references[i]);
+  }
 }
 
 }  // namespace
