@@ -45,6 +45,37 @@ constexpr std::size_t index(StoreTable table) { return static_cast<std::size_t>(
 
 }  // namespace
 
+ObjectTable::const_iterator ObjectTable::find(std::string_view identifier) const {
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), identifier,
+                             [](const Entry& entry, std::string_view key) { return entry.first < key; });
+  return it != entries_.end() && it->first == identifier ? it : entries_.end();
+}
+
+void ObjectTable::insertOrAssign(std::string identifier, std::shared_ptr<PBXObject> object) {
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), identifier,
+                             [](const Entry& entry, const std::string& key) { return entry.first < key; });
+  if (it != entries_.end() && it->first == identifier) {
+    it->second = std::move(object);
+  } else {
+    entries_.emplace(it, std::move(identifier), std::move(object));
+  }
+}
+
+void ObjectTable::restoreOrder() {
+  // Usually already in order: a file lists each kind's objects by identifier.
+  const auto less = [](const Entry& a, const Entry& b) { return a.first < b.first; };
+  if (!std::is_sorted(entries_.begin(), entries_.end(), less)) std::stable_sort(entries_.begin(), entries_.end(), less);
+  // Of a run of equal identifiers, the last one stays.
+  auto out = entries_.begin();
+  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+    auto next = it + 1;
+    if (next != entries_.end() && next->first == it->first) continue;
+    if (out != it) *out = std::move(*it);
+    ++out;
+  }
+  entries_.erase(out, entries_.end());
+}
+
 std::shared_ptr<PBXObjects> PBXObjects::make(const std::vector<std::shared_ptr<PBXObject>>& objects) {
   std::shared_ptr<PBXObjects> store(new PBXObjects());
   for (auto& table : store->tables_) table = std::make_shared<ObjectTable>();
@@ -69,14 +100,25 @@ void PBXObjects::add(const std::shared_ptr<PBXObject>& object) {
   if (!info.table) throw PBXObjectError::unknownElement(std::string(info.isa));
   std::lock_guard guard(lock_);
   object->reference()->setObjects(shared_from_this());
-  auto& table = mutableTable(*info.table);
-  auto [it, inserted] = table.try_emplace(object->uuid(), object);
-  if (!inserted) it->second = object;
+  mutableTable(*info.table).insertOrAssign(object->uuid(), object);
 }
 
 void PBXObjects::add(const std::vector<std::shared_ptr<PBXObject>>& objects) {
+  for (const auto& object : objects) {
+    if (!kindInfo(object->kind()).table) throw PBXObjectError::unknownElement(std::string(object->isa()));
+  }
   std::lock_guard guard(lock_);
-  for (const auto& object : objects) add(object);
+  std::array<bool, kStoreTableCount> touched{};
+  const auto self = shared_from_this();
+  for (const auto& object : objects) {
+    const auto table = *kindInfo(object->kind()).table;
+    object->reference()->setObjects(self);
+    mutableTable(table).append(object->uuid(), object);
+    touched[index(table)] = true;
+  }
+  for (std::size_t table = 0; table < kStoreTableCount; ++table) {
+    if (touched[table]) mutableTable(static_cast<StoreTable>(table)).restoreOrder();
+  }
 }
 
 std::shared_ptr<PBXObject> PBXObjects::get(std::string_view identifier) const {

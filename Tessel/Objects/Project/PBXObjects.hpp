@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <utility>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -42,8 +43,32 @@ class PBXTarget;
 class PBXBuildPhase;
 struct PBXBuildPhaseFile;
 
-// One table of the store: objects by identifier, in identifier order.
-using ObjectTable = std::map<std::string, std::shared_ptr<PBXObject>, std::less<>>;
+// One table of the store: objects by identifier, in identifier order, held in one sorted array
+// (a file's tables are filled in one pass and then mostly read).
+class ObjectTable {
+ public:
+  using Entry = std::pair<std::string, std::shared_ptr<PBXObject>>;
+  using const_iterator = std::vector<Entry>::const_iterator;
+
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  const_iterator find(std::string_view identifier) const;
+
+  // Files the object under the identifier, replacing an object already there.
+  void insertOrAssign(std::string identifier, std::shared_ptr<PBXObject> object);
+  void erase(const_iterator position) { entries_.erase(position); }
+  // Many objects at once: appended as they come, then put in order once; of objects under the
+  // same identifier, the last one appended stays.
+  void append(std::string identifier, std::shared_ptr<PBXObject> object) {
+    entries_.emplace_back(std::move(identifier), std::move(object));
+  }
+  void restoreOrder();
+
+ private:
+  std::vector<Entry> entries_;
+};
 
 // A snapshot of one table, seen as objects of the table's class. Taking it copies nothing; the
 // store copies a table only when it changes one that a snapshot still shares.

@@ -174,6 +174,18 @@ TEST(StoreTest, SharedIdentifiersReplaceWithinATableAndProbeAcrossTables) {
   EXPECT_EQ(file->reference()->objects(), store);
 }
 
+TEST(StoreTest, TablesKeepIdentifierOrderWhenFilledAtOnceAndOneByOne) {
+  auto late = withId(PBXObject::create<PBXGroup>(), "B");
+  auto store = PBXObjects::make({withId(PBXObject::create<PBXGroup>(), "C"), withId(PBXObject::create<PBXGroup>(), "B"),
+                                 withId(PBXObject::create<PBXGroup>(), "E"), late});
+  store->add(withId(PBXObject::create<PBXGroup>(), "A"));
+  store->add(withId(PBXObject::create<PBXGroup>(), "D"));
+  std::string order;
+  for (const auto& [identifier, group] : store->groups()) order += identifier;
+  EXPECT_EQ(order, "ABCDE");
+  EXPECT_EQ(store->get("B"), late);  // of two objects under one identifier, the later one stays
+}
+
 TEST(StoreTest, AddingLinksTheReferenceToTheStore) {
   auto group = PBXObject::create<PBXGroup>();
   auto lookup = PBXObjectReference::makePermanent(group->uuid(), nullptr);
