@@ -21,6 +21,7 @@ enum : std::uint8_t {
   kBare = 1 << 1,         // may stand in an unquoted string
   kPlainDouble = 1 << 2,  // needs no attention inside a double-quoted string
   kPlainSingle = 1 << 3,  // needs no attention inside a single-quoted string
+  kBareNotSlash = 1 << 4,  // may stand in an unquoted string and cannot start a comment
 };
 
 constexpr std::array<std::uint8_t, 256> kClasses = [] {
@@ -35,6 +36,9 @@ constexpr std::array<std::uint8_t, 256> kClasses = [] {
   // reader also takes the ASCII punctuation that has no meaning in the syntax; non-ASCII text is
   // taken too (checked as UTF-8 where it is met). A bare string ends before `//` and `/*`.
   for (unsigned char c : std::string_view("_$/:.-+@~#%&*?!|^[]`")) table[c] |= kBare;
+  for (unsigned c = 0; c < 0x80; ++c) {
+    if ((table[c] & kBare) && c != '/') table[c] |= kBareNotSlash;
+  }
   return table;
 }();
 
@@ -330,6 +334,9 @@ class Reader {
   std::string_view readBare() {
     const char* start = p_;
     while (p_ != end_) {
+      // The common run first, in a tight loop.
+      while (p_ != end_ && (classOf(*p_) & kBareNotSlash)) ++p_;
+      if (p_ == end_) break;
       if (classOf(*p_) & kBare) {
         if (*p_ == '/' && end_ - p_ >= 2 && (p_[1] == '/' || p_[1] == '*')) break;
         ++p_;
