@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "Platform/Error.hpp"
-#include "Tessel/Errors/DecodingError.hpp"
-#include "Tessel/Errors/PBXObjectError.hpp"
 #include "Tessel/Objects/Project/PBXProj.hpp"
 #include "Tessel/Objects/Project/PBXProjEncoder.hpp"
 #include "tests/Corpus/CorpusSupport.hpp"
@@ -623,20 +621,6 @@ const std::vector<ProjectRule>& projectRules() {
   return rules;
 }
 
-// A file the library refuses by design: an object kind it does not model, or a project object
-// without compatibilityVersion. Returns the documented reason, or nothing.
-std::optional<std::string> documentedRefusal(const std::exception& error) {
-  if (auto object = dynamic_cast<const PBXObjectError*>(&error)) {
-    if (object->kind() == PBXObjectError::Case::unknownElement) return "an object kind the library does not model";
-  }
-  if (auto decoding = dynamic_cast<const DecodingError*>(&error)) {
-    if (decoding->kind() == DecodingError::Case::keyNotFound && decoding->key() == "compatibilityVersion") {
-      return "a project object without compatibilityVersion";
-    }
-  }
-  return std::nullopt;
-}
-
 // What the file itself says about a refusal: kinds outside the model, or a project object without
 // compatibilityVersion.
 bool refusalPredicted(Project& project) {
@@ -671,7 +655,7 @@ TEST(CorpusProjectTest, RealProjectFilesComeBackByteForByte) {
     try {
       proj = std::make_unique<PBXProj>(platform::FilePath(path.string()));
     } catch (const std::exception& error) {
-      auto reason = documentedRefusal(error);
+      auto reason = corpus::documentedProjectRefusal(error);
       if (!reason) {
         ADD_FAILURE() << "load failed: " << platform::localizedDescription(error) << " / " << error.what();
       } else {

@@ -13,9 +13,13 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "Tessel/Errors/DecodingError.hpp"
+#include "Tessel/Errors/PBXObjectError.hpp"
 
 namespace corpus {
 
@@ -65,6 +69,23 @@ inline std::string firstDifference(const std::string& expected, const std::strin
       return "line " + std::to_string(line) + "\n  expected: " + left + "\n  written:  " + right;
     }
   }
+}
+
+// A project file the library refuses by design (README, "What the library does not do"): an object
+// kind it does not model, or a project object without compatibilityVersion. Returns the reason, or
+// nothing for any other failure.
+inline std::optional<std::string> documentedProjectRefusal(const std::exception& error) {
+  if (auto object = dynamic_cast<const tessel::PBXObjectError*>(&error)) {
+    if (object->kind() == tessel::PBXObjectError::Case::unknownElement) {
+      return "an object kind the library does not model";
+    }
+  }
+  if (auto decoding = dynamic_cast<const tessel::DecodingError*>(&error)) {
+    if (decoding->kind() == tessel::DecodingError::Case::keyNotFound && decoding->key() == "compatibilityVersion") {
+      return "a project object without compatibilityVersion";
+    }
+  }
+  return std::nullopt;
 }
 
 // How the files of one kind fared: identical, changed only by rules (counted per rule), refused
