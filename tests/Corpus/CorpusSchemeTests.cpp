@@ -45,13 +45,14 @@ enum class Rule {
   emptyContainersDropped,
   // The children of actions and testables come in the model's order.
   childOrder,
-  // Every execution action is read and written as a shell-script action.
-  shellScriptActions,
+  // An execution action keeps its type (a shell script when it has none) and writes its title,
+  // and a shell script its script text, also when the file had none.
+  executionActionDefaults,
 };
 
 constexpr Rule kEdits[] = {Rule::unmodeledDropped, Rule::booleanSpellings,      Rule::defaultsAdded,
                            Rule::defaultsLeftOut,  Rule::containersAlwaysWritten, Rule::emptyContainersDropped,
-                           Rule::childOrder, Rule::shellScriptActions};
+                           Rule::childOrder, Rule::executionActionDefaults};
 
 const char* ruleName(Rule rule) {
   switch (rule) {
@@ -63,7 +64,7 @@ const char* ruleName(Rule rule) {
     case Rule::containersAlwaysWritten: return "lists always written";
     case Rule::emptyContainersDropped: return "empty lists dropped";
     case Rule::childOrder: return "child order";
-    case Rule::shellScriptActions: return "execution actions written as shell-script actions";
+    case Rule::executionActionDefaults: return "execution action type, title and script written";
   }
   return "";
 }
@@ -135,6 +136,8 @@ const std::map<std::string_view, std::vector<std::string_view>> kChildOrder = {
      {"PreActions", "PostActions", "BuildableProductRunnable", "RemoteRunnable", "PathRunnable",
       "CommandLineArguments", "EnvironmentVariables", "MacroExpansion"}},
     {"TestableReference", {"BuildableReference", "LocationScenarioReference", "SelectedTests", "SkippedTests"}},
+    {"ExecutionAction", {"ActionContent"}},
+    {"ActionContent", {"EnvironmentBuildable"}},
 };
 
 void dropUnmodeled(XMLElement& root) {
@@ -298,10 +301,17 @@ void apply(Rule rule, XMLElement& root) {
     case Rule::containersAlwaysWritten: return writeContainers(root);
     case Rule::emptyContainersDropped: return dropEmptyContainers(root);
     case Rule::childOrder: return orderChildren(root);
-    case Rule::shellScriptActions:
+    case Rule::executionActionDefaults:
       return visit(root, "", [](XMLElement& element, std::string_view) {
-        if (element.name() == "ExecutionAction") {
-          element.setAttribute("ActionType", "Xcode.IDEStandardExecutionActionsCore.ExecutionActionType.ShellScriptAction");
+        if (element.name() != "ExecutionAction") return;
+        const std::string shellScript = "Xcode.IDEStandardExecutionActionsCore.ExecutionActionType.ShellScriptAction";
+        element.attributes().try_emplace("ActionType", shellScript);
+        if (element.child("ActionContent").isNotFound()) element.addChild(XMLElement("ActionContent"));
+        for (auto& content : element.children()) {
+          if (content.name() != "ActionContent") continue;
+          content.attributes().try_emplace("title", "Run Script");
+          if (element.attribute("ActionType") == shellScript) content.attributes().try_emplace("scriptText", "");
+          break;
         }
       });
     case Rule::attributeOrder: return;
