@@ -229,7 +229,7 @@ class CorpusDocumentTest : public testing::Test {
 
 TEST_F(CorpusDocumentTest, WorkspaceDataReadsAndWritesBack) {
   TemporaryFolder scratch;
-  std::size_t unchanged = 0, changed = 0;
+  corpus::Tally tally("workspace data", {});
   const auto found = files({"contents.xcworkspacedata"});
   if (found.empty()) GTEST_SKIP() << "no workspace data in the corpus";
   for (const auto& path : found) {
@@ -240,13 +240,12 @@ TEST_F(CorpusDocumentTest, WorkspaceDataReadsAndWritesBack) {
       data.write(out, true);
       // Workspace data has no rule that changes it: every file comes back as it was.
       EXPECT_EQ(out.read(), platform::FilePath(path.string()).read());
-      ++unchanged;
+      tally.identical(relative(path));
     } catch (const std::exception& error) {
       ADD_FAILURE() << error.what();
     }
   }
-  std::cout << "workspace data: " << unchanged << " unchanged, " << changed << " changed by rule\n";
-  (void)changed;
+  tally.print();
 }
 
 TEST_F(CorpusDocumentTest, WorkspaceFoldersReadAndWriteBack) {

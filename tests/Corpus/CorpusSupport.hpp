@@ -96,10 +96,7 @@ class Tally {
   // The rules are printed in the order given, also those that changed no file.
   Tally(std::string kind, const std::vector<std::string>& rules) : kind_(std::move(kind)), order_(rules) {}
 
-  void identical(const std::string& name) {
-    ++identical_;
-    (void)name;
-  }
+  void identical(const std::string& /*name*/) { ++identical_; }
   void changed(const std::string& name, const std::vector<std::string>& rules) {
     ++changed_;
     std::cout << "  changed: " << name << ":";
