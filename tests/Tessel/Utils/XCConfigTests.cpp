@@ -176,6 +176,53 @@ TEST(XCConfigTest, AnIncludeCycleEndsWithAnErrorButADiamondLoads) {
   EXPECT_EQ(diamond.includes[1].config.includes.size(), 1u);
 }
 
+TEST(XCConfigTest, AnIncludeChainDeeperThanTheLimitFailsNamingItsStart) {
+  constexpr std::size_t kLimit = tessel::XCConfigIncludeDepthError::kMaximumDepth;
+  TemporaryFolder folder;
+  // c0 includes c1, which includes c2, and so on; the last file sets LAST.
+  auto chain = [&](std::size_t length) {
+    for (std::size_t i = 0; i + 1 < length; ++i) {
+      folder.file("c" + std::to_string(i) + ".xcconfig", "#include \"c" + std::to_string(i + 1) + ".xcconfig\"\n");
+    }
+    folder.file("c" + std::to_string(length - 1) + ".xcconfig", "LAST = " + std::to_string(length) + "\n");
+    return folder.path() + "c0.xcconfig";
+  };
+
+  XCConfig deepest(chain(kLimit + 1));  // the start and the limit's number of levels below it
+  EXPECT_EQ(setting(deepest.flattenedBuildSettings(), "LAST"), std::to_string(kLimit + 1));
+
+  for (std::size_t length : {kLimit + 2, std::size_t{12'000}}) {
+    SCOPED_TRACE(length);
+    auto start = chain(length);
+    try {
+      XCConfig config(start, folder.path() + "App.xcodeproj");
+      ADD_FAILURE() << "loaded";
+    } catch (const tessel::XCConfigIncludeDepthError& error) {
+      EXPECT_EQ(error.path(), start);
+      EXPECT_EQ(error.localizedDescription(),
+                "The .xcconfig file " + start.string() + " includes files nested more than 512 levels deep");
+    }
+  }
+}
+
+TEST(XCConfigTest, ADeepTreeBuiltInMemoryIsCopiedComparedFlattenedAndDestroyed) {
+  constexpr int kDepth = 200'000;
+  XCConfig deep({}, {{"LEVEL", std::to_string(kDepth)}});
+  for (int level = kDepth - 1; level >= 0; --level) {
+    std::vector<XCConfig::Include> includes;
+    includes.push_back({platform::FilePath("next.xcconfig"), std::move(deep)});
+    deep = XCConfig(std::move(includes), {{"LEVEL", std::to_string(level)}, {"L" + std::to_string(level), "1"}});
+  }
+  XCConfig copy = deep;
+  EXPECT_EQ(copy, deep);
+  copy.includes[0].config.includes[0].config.buildSettings[0].second = "changed";
+  EXPECT_NE(copy, deep);
+  auto flat = deep.flattenedBuildSettings();
+  EXPECT_EQ(flat.size(), std::size_t{kDepth} + 1);
+  EXPECT_EQ(setting(flat, "LEVEL"), "0");
+  EXPECT_EQ(XCConfig::flattened({deep}).size(), std::size_t{kDepth} + 1);
+}
+
 TEST(XCConfigTest, FailsForAMissingFileAndForTextThatIsNotUtf8) {
   TemporaryFolder folder;
   auto missing = folder.path() + "none.xcconfig";
