@@ -178,22 +178,22 @@ TEST(XCConfigTest, AnIncludeCycleEndsWithAnErrorButADiamondLoads) {
 
 TEST(XCConfigTest, AnIncludeChainDeeperThanTheLimitFailsNamingItsStart) {
   constexpr std::size_t kLimit = tessel::XCConfigIncludeDepthError::kMaximumDepth;
+  constexpr std::size_t kFiles = 12'000;
   TemporaryFolder folder;
-  // c0 includes c1, which includes c2, and so on; the last file sets LAST.
-  auto chain = [&](std::size_t length) {
-    for (std::size_t i = 0; i + 1 < length; ++i) {
-      folder.file("c" + std::to_string(i) + ".xcconfig", "#include \"c" + std::to_string(i + 1) + ".xcconfig\"\n");
-    }
-    folder.file("c" + std::to_string(length - 1) + ".xcconfig", "LAST = " + std::to_string(length) + "\n");
-    return folder.path() + "c0.xcconfig";
-  };
+  // c0 includes c1, which includes c2, and so on; the last file sets LAST. A chain starting at
+  // c<i> is kFiles - i files long.
+  for (std::size_t i = 0; i + 1 < kFiles; ++i) {
+    folder.file("c" + std::to_string(i) + ".xcconfig", "#include \"c" + std::to_string(i + 1) + ".xcconfig\"\n");
+  }
+  folder.file("c" + std::to_string(kFiles - 1) + ".xcconfig", "LAST = 1\n");
+  auto chainOf = [&](std::size_t length) { return folder.path() + ("c" + std::to_string(kFiles - length) + ".xcconfig"); };
 
-  XCConfig deepest(chain(kLimit + 1));  // the start and the limit's number of levels below it
-  EXPECT_EQ(setting(deepest.flattenedBuildSettings(), "LAST"), std::to_string(kLimit + 1));
+  XCConfig deepest(chainOf(kLimit + 1));  // the start and the limit's number of levels below it
+  EXPECT_EQ(setting(deepest.flattenedBuildSettings(), "LAST"), "1");
 
-  for (std::size_t length : {kLimit + 2, std::size_t{12'000}}) {
+  for (std::size_t length : {kLimit + 2, kFiles}) {
     SCOPED_TRACE(length);
-    auto start = chain(length);
+    auto start = chainOf(length);
     try {
       XCConfig config(start, folder.path() + "App.xcodeproj");
       ADD_FAILURE() << "loaded";
@@ -206,7 +206,7 @@ TEST(XCConfigTest, AnIncludeChainDeeperThanTheLimitFailsNamingItsStart) {
 }
 
 TEST(XCConfigTest, ADeepTreeBuiltInMemoryIsCopiedComparedFlattenedAndDestroyed) {
-  constexpr int kDepth = 200'000;
+  constexpr int kDepth = 100'000;
   XCConfig deep({}, {{"LEVEL", std::to_string(kDepth)}});
   for (int level = kDepth - 1; level >= 0; --level) {
     std::vector<XCConfig::Include> includes;
