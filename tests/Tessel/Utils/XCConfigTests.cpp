@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -205,22 +208,48 @@ TEST(XCConfigTest, AnIncludeChainDeeperThanTheLimitFailsNamingItsStart) {
   }
 }
 
+// Runs the work on a thread with a small stack, so that work that recurses once per level of a
+// tree runs out of it at a modest depth.
+void runOnSmallStack(const std::function<void()>& work) {
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 512 * 1024), 0);
+  pthread_t thread;
+  auto run = [](void* argument) -> void* {
+    (*static_cast<const std::function<void()>*>(argument))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
 TEST(XCConfigTest, ADeepTreeBuiltInMemoryIsCopiedComparedFlattenedAndDestroyed) {
-  constexpr int kDepth = 100'000;
-  XCConfig deep({}, {{"LEVEL", std::to_string(kDepth)}});
-  for (int level = kDepth - 1; level >= 0; --level) {
-    std::vector<XCConfig::Include> includes;
-    includes.push_back({platform::FilePath("next.xcconfig"), std::move(deep)});
-    deep = XCConfig(std::move(includes), {{"LEVEL", std::to_string(level)}, {"L" + std::to_string(level), "1"}});
-  }
-  XCConfig copy = deep;
-  EXPECT_EQ(copy, deep);
-  copy.includes[0].config.includes[0].config.buildSettings[0].second = "changed";
-  EXPECT_NE(copy, deep);
-  auto flat = deep.flattenedBuildSettings();
-  EXPECT_EQ(flat.size(), std::size_t{kDepth} + 1);
-  EXPECT_EQ(setting(flat, "LEVEL"), "0");
-  EXPECT_EQ(XCConfig::flattened({deep}).size(), std::size_t{kDepth} + 1);
+  constexpr int kDepth = 50'000;
+  bool copiesEqual = false, changedCopyDiffers = false;
+  std::optional<std::string> level;
+  std::size_t flatSize = 0, flattenedCount = 0;
+  runOnSmallStack([&] {
+    XCConfig deep({}, {{"LEVEL", std::to_string(kDepth)}});
+    for (int i = kDepth - 1; i >= 0; --i) {
+      std::vector<XCConfig::Include> includes;
+      includes.push_back({platform::FilePath("next.xcconfig"), std::move(deep)});
+      deep = XCConfig(std::move(includes), {{"LEVEL", std::to_string(i)}, {"L" + std::to_string(i), "1"}});
+    }
+    XCConfig copy = deep;
+    copiesEqual = copy == deep;
+    copy.includes[0].config.includes[0].config.buildSettings[0].second = "changed";
+    changedCopyDiffers = copy != deep;
+    auto flat = deep.flattenedBuildSettings();
+    flatSize = flat.size();
+    level = setting(flat, "LEVEL");
+    flattenedCount = XCConfig::flattened({deep}).size();
+  });
+  EXPECT_TRUE(copiesEqual);
+  EXPECT_TRUE(changedCopyDiffers);
+  EXPECT_EQ(flatSize, std::size_t{kDepth} + 1);
+  EXPECT_EQ(level, "0");
+  EXPECT_EQ(flattenedCount, std::size_t{kDepth} + 1);
 }
 
 TEST(XCConfigTest, FailsForAMissingFileAndForTextThatIsNotUtf8) {
