@@ -1,5 +1,7 @@
 #include "Tessel/Project/ReadDocument.hpp"
 
+#include <cerrno>
+
 namespace tessel {
 
 void writeDocument(const platform::FilePath& file, const std::string& rendered, const std::optional<ReadDocument>& read) {
@@ -13,6 +15,32 @@ void writeDocument(const platform::FilePath& file, const std::string& rendered, 
   }
   file.parent().createDirectories();
   file.write(text);
+}
+
+std::vector<platform::FilePath> entriesOrNone(const platform::FilePath& folder) {
+  try {
+    return folder.children();
+  } catch (const platform::FileError&) {
+    return {};
+  }
+}
+
+void checkFolderCanBeMade(const platform::FilePath& folder) {
+  // The nearest path on the way up that exists decides: a folder has only folders above it.
+  platform::FilePath path = folder;
+  while (!path.exists()) {
+    platform::FilePath up = path.parent();
+    if (up == path) return;
+    path = std::move(up);
+  }
+  if (!path.isDirectory()) {
+    throw platform::FileError(platform::FileError::Case::createDirectoryFailed, path.string(), ENOTDIR);
+  }
+}
+
+void checkFileCanBeWritten(const platform::FilePath& file) {
+  if (file.isDirectory()) throw platform::FileError(platform::FileError::Case::writeFailed, file.string(), EISDIR);
+  checkFolderCanBeMade(file.parent());
 }
 
 bool isPlainFileName(std::string_view name) {
