@@ -1,6 +1,8 @@
 #include "Outfitter/Configurators/PlistConfigurator.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -158,6 +160,57 @@ platform::FilePath resolveAgainstSourceRoot(std::string_view value, const platfo
   return sourceRoot + platform::FilePath(value);
 }
 
+bool startsWithCaseless(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  }
+  return true;
+}
+
+// The paths of the file's include lines ("#include" at the start of a line, a quoted path ending
+// in ".xcconfig"), in order; the optional form "#include?" is left out.
+std::vector<std::string> includeLines(const std::string& text) {
+  std::vector<std::string> paths;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + start, end - start);
+    start = end + 1;
+    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    if (!startsWithCaseless(line, "#include") || line.size() < 9 || (line[8] != ' ' && line[8] != '\t')) continue;
+    const std::size_t open = line.find('"');
+    const std::size_t close = open == std::string_view::npos ? open : line.find('"', open + 1);
+    if (close == std::string_view::npos) continue;
+    const std::string_view path = line.substr(open + 1, close - open - 1);
+    if (path.size() > 9 && startsWithCaseless(path.substr(path.size() - 9), ".xcconfig")) paths.emplace_back(path);
+  }
+  return paths;
+}
+
+// The reader leaves out an included file it cannot find; Xcode refuses to build with one, and a
+// setting it would have given must not silently come from elsewhere. UnreadableFileError for the
+// first such include, looked for next to the including file and next to the project.
+void requireIncludes(const platform::FilePath& path, const tessel::XCConfig& config,
+                     const platform::FilePath& projectPath) {
+  for (const std::string& line : includeLines(path.read())) {
+    const platform::FilePath include(line);
+    platform::FilePath found = path.parent() + include;
+    if (!found.exists()) found = projectPath.parent() + include;
+    if (!found.exists()) {
+      throw UnreadableFileError((path.parent() + include).string(),
+                                std::string(std::strerror(ENOENT)) + " (included by " + path.string() + ")");
+    }
+    for (const auto& entry : config.includes) {
+      if (entry.include == include) {
+        requireIncludes(found, entry.config, projectPath);
+        break;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> PlistConfigurator::baseConfigurationSetting(
@@ -182,6 +235,7 @@ std::optional<std::string> PlistConfigurator::baseConfigurationSetting(
   } catch (const tessel::XCConfigError&) {
     throw UnreadableFileError(path->string(), std::strerror(ENOENT));
   }
+  requireIncludes(*path, *config, platform::FilePath(projectPath()));
   for (const auto& [key, value] : config->flattenedBuildSettings()) {
     if (key != kInfoPlistSetting) continue;
     // The reader keeps the quotes of a quoted value.
