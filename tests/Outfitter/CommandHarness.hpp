@@ -332,7 +332,11 @@ class CommandTest : public ::testing::Test {
   }
 
   CommandResult run(const std::vector<std::string>& arguments = {"-p", "../Marigold.xcodeproj", "-t", "Marigold"}) {
-    return runOutfitter(arguments, scripts(),
+    return runFrom(scripts(), arguments);
+  }
+  // The same from another working directory.
+  CommandResult runFrom(const fs::path& workingDirectory, const std::vector<std::string>& arguments) {
+    return runOutfitter(arguments, workingDirectory,
                         {"PATH=" + (root_ / "bin").string() + ":" + systemPath(),
                          "OUTFITTER_DOWNLOAD_HOST=" + host()});
   }
