@@ -76,12 +76,12 @@ std::shared_ptr<tessel::PBXTarget> Configurator::getTarget(const std::string& na
 std::string Configurator::scriptsFolder() const {
   // Through the real paths, so that a link on the way to either folder does not add a detour.
   namespace fs = std::filesystem;
+  const fs::path projectFolder = platform::FilePath(projectPath_).absolute().parent().string();
   std::error_code error;
-  const fs::path projectFolder = fs::absolute(fs::path(projectPath_), error).parent_path();
-  fs::path here = fs::current_path(error);
   fs::path there = fs::weakly_canonical(projectFolder, error);
   if (error) there = projectFolder;
-  here = fs::weakly_canonical(here, error);
+  fs::path here = fs::weakly_canonical(fs::current_path(), error);
+  if (error) here = fs::current_path();
   return platform::FilePath(here.string()).relative(platform::FilePath(there.string())).string();
 }
 

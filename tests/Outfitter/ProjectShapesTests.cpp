@@ -206,8 +206,8 @@ void expectPathsPointAtTheFiles(const fs::path& bundle, const std::string& targe
 }
 
 TEST_F(CommandTest, RunFromAnotherFolderThanVantrelScriptsThePathsPointAtTheFiles) {
-  // The project folder itself, and a folder deeper down.
-  const std::pair<fs::path, std::string> layouts[] = {{".", "Marigold.xcodeproj"},
+  // The project folder itself (the bundle named with a final "/"), and a folder deeper down.
+  const std::pair<fs::path, std::string> layouts[] = {{".", "Marigold.xcodeproj/"},
                                                       {"Tools/Vantrel", "../../Marigold.xcodeproj"}};
   for (const auto& [folder, projectArgument] : layouts) {
     SCOPED_TRACE(folder.string());
