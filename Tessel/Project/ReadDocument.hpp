@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Platform/FilePath.hpp"
@@ -21,6 +22,9 @@ template <class Render>
 ReadDocument readDocument(const platform::FilePath& file, Render&& render) {
   return ReadDocument{render(), file.read()};
 }
+
+// True when the file holds exactly these bytes; a file that cannot be read counts as different.
+bool fileHolds(const platform::FilePath& file, std::string_view bytes);
 
 // Writes a document's text to the file: its bytes as read when the document is unchanged since
 // then, else the model's text. A file that already holds exactly that is not touched.

@@ -9,6 +9,7 @@
 #include "Tessel/Objects/Project/PBXObjectParser.hpp"
 #include "Tessel/Objects/Project/PBXProjEncoder.hpp"
 #include "Tessel/Objects/Project/PBXProject.hpp"
+#include "Tessel/Project/ReadDocument.hpp"
 #include "Tessel/Utils/ObjectDecoder.hpp"
 #include "Tessel/Utils/PBXBatchUpdater.hpp"
 #include "Tessel/Utils/ProjectDecodingContext.hpp"
@@ -105,6 +106,9 @@ void PBXProj::write(const platform::FilePath& path, bool override) { write(path,
 
 void PBXProj::write(const platform::FilePath& path, bool override, const PBXOutputSettings& outputSettings) {
   std::string text = PBXProjEncoder(outputSettings).encode(*this);
+  // A file that already holds the text is left alone: Xcode reloads an open project whenever its
+  // file changes, and version control and build tools go by the modification time.
+  if (fileHolds(path, text)) return;
   // The write replaces the file atomically, so an existing file only needs removing first when it
   // is no file at all (a folder in the way).
   if (override && path.isDirectory()) path.remove();

@@ -84,6 +84,22 @@ TEST(ProjectFileTest, ReadsAndWritesTheFixtureUnchanged) {
   platform::setMaxThreads(0);
 }
 
+TEST(ProjectFileTest, WritingTheTextTheFileHoldsLeavesTheFileAlone) {
+  const fs::path folder = scratch("unchanged");
+  const platform::FilePath path = saved(folder, readFile(kFixture));
+  // A second name for the file shows whether it was replaced (a replaced file loses the link).
+  fs::create_hard_link(path.string(), (folder / "link").string());
+  PBXProj proj{path};
+  proj.write(path, true);
+  EXPECT_EQ(fs::hard_link_count(path.string()), 2u);
+
+  proj.rootProject()->developmentRegion = "fr";
+  proj.write(path, true);
+  EXPECT_EQ(fs::hard_link_count(path.string()), 1u);
+  EXPECT_EQ(readFile(folder / "link"), readFile(kFixture));
+  EXPECT_NE(readFile(path.string()), readFile(kFixture));
+}
+
 TEST(ProjectFileTest, LoadingRules) {
   const std::string text = readFile(kFixture);
   const fs::path folder = scratch("loading");
