@@ -1,8 +1,15 @@
 #include "Platform/PropertyList.hpp"
 
+#include <limits>
 #include <optional>
 
 namespace platform {
+
+PropertyList PropertyList::unsignedInteger(std::uint64_t number) {
+  PropertyList result(static_cast<std::int64_t>(number));
+  result.largeUnsigned_ = number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  return result;
+}
 
 const PropertyList* PropertyList::find(std::string_view key) const {
   if (auto entries = dictionary()) {
@@ -15,7 +22,10 @@ const PropertyList* PropertyList::find(std::string_view key) const {
 
 bool PropertyList::operator==(const PropertyList& other) const {
   auto numeric = [](const PropertyList& value) -> std::optional<double> {
-    if (auto number = value.integer()) return static_cast<double>(*number);
+    if (auto number = value.integer()) {
+      return value.isLargeUnsigned() ? static_cast<double>(static_cast<std::uint64_t>(*number))
+                                     : static_cast<double>(*number);
+    }
     if (auto number = value.real()) return *number;
     return std::nullopt;
   };
@@ -33,6 +43,7 @@ bool PropertyList::operator==(const PropertyList& other) const {
     }
     return true;
   }
+  if (isLargeUnsigned() != other.isLargeUnsigned()) return false;
   return value_ == other.value_;
 }
 

@@ -24,6 +24,10 @@ struct PlistDate {
 
 // One value of a property list, whatever form the document had (old-style text, XML, binary).
 // Old-style text gives only strings, data, arrays and dictionaries.
+//
+// Integers span both the signed and the unsigned 64-bit range, as the XML and binary forms do: one
+// above INT64_MAX is held as its 64 bits in `integer()` (which read as signed are negative) and
+// marked with `isLargeUnsigned()`, so that it is written back as the same number.
 class PropertyList {
  public:
   enum class Type : std::uint8_t { string, integer, real, boolean, date, data, array, dictionary };
@@ -42,6 +46,10 @@ class PropertyList {
   PropertyList(PlistArray array) : value_(std::move(array)) {}
   PropertyList(PlistDictionary dictionary) : value_(std::move(dictionary)) {}
 
+  // An integer of the unsigned range: above INT64_MAX it is marked as such, below it is an
+  // ordinary integer.
+  static PropertyList unsignedInteger(std::uint64_t number);
+
   Type type() const { return static_cast<Type>(value_.index()); }
   const Value& value() const { return value_; }
   Value& value() { return value_; }
@@ -54,6 +62,12 @@ class PropertyList {
   const PlistData* data() const { return std::get_if<PlistData>(&value_); }
   const PlistArray* array() const { return std::get_if<PlistArray>(&value_); }
   const PlistDictionary* dictionary() const { return std::get_if<PlistDictionary>(&value_); }
+  // True for an integer above INT64_MAX (see unsignedInteger). A value replaced through `value()`
+  // keeps the mark only while it stays a negative integer, so replace such a value as a whole.
+  bool isLargeUnsigned() const {
+    const std::int64_t* number = integer();
+    return largeUnsigned_ && number && *number < 0;
+  }
   PlistArray* array() { return std::get_if<PlistArray>(&value_); }
   PlistDictionary* dictionary() { return std::get_if<PlistDictionary>(&value_); }
 
@@ -61,11 +75,13 @@ class PropertyList {
   const PropertyList* find(std::string_view key) const;
 
   // Property-list equality: dictionaries compare as sets of entries (key order does not matter),
-  // arrays element by element, integers and reals by numeric value.
+  // arrays element by element, integers and reals by numeric value (so 2^64-1 differs from -1).
   bool operator==(const PropertyList& other) const;
 
  private:
-  Value value_;
+  // The mark lives in the variant's tail padding, so values are no larger for it.
+  [[no_unique_address]] Value value_;
+  bool largeUnsigned_ = false;
 };
 
 // The name of a type, for messages ("string", "dictionary", ...).

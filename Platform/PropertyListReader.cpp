@@ -191,6 +191,20 @@ struct MallocFree {
 
 PropertyList convert(plist_t node, std::size_t depth);
 
+// Whether libplist holds an integer with the top bit set as an unsigned number (read from a text
+// above INT64_MAX, or a 16-byte binary integer) rather than a negative one. Version 2.2 has no call
+// that tells, but its XML writer prints the two kinds differently.
+bool isUnsigned(plist_t node) {
+  char* xml = nullptr;
+  std::uint32_t length = 0;
+  plist_to_xml(node, &xml, &length);
+  const std::unique_ptr<char, void (*)(char*)> owned(xml, plist_to_xml_free);
+  if (!xml) return false;
+  const std::string_view text(xml, length);
+  const std::size_t start = text.find("<integer>");
+  return start != std::string_view::npos && text.substr(start + 9, 1) != "-";
+}
+
 PropertyList convertDictionary(plist_t node, std::size_t depth) {
   PlistDictionary entries;
   entries.reserve(plist_dict_get_size(node));
@@ -221,6 +235,9 @@ PropertyList convert(plist_t node, std::size_t depth) {
       // complement, which the conversion to signed restores.
       std::uint64_t number = 0;
       plist_get_uint_val(node, &number);
+      if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) && isUnsigned(node)) {
+        return PropertyList::unsignedInteger(number);
+      }
       return PropertyList(static_cast<std::int64_t>(number));
     }
     case PLIST_REAL: {

@@ -19,17 +19,21 @@ class PropertyListTree {
  public:
   using Index = std::uint32_t;
 
+  // Small, as a large file has hundreds of thousands: only the member of the union that the type
+  // names is set.
   struct Node {
     PropertyList::Type type = PropertyList::Type::string;
     // Arrays and dictionaries: their members are links [first, first + count).
-    Index first = 0;
     Index count = 0;
-    // Strings; the raw bytes of data.
-    std::string_view text;
-    // Integers; Booleans as 0 and 1.
-    std::int64_t integer = 0;
-    // Reals; dates as seconds since the property-list epoch.
-    double real = 0;
+    union {
+      // Strings; the raw bytes of data.
+      std::string_view text{};
+      Index first;
+      // Integers; Booleans as 0 and 1.
+      std::int64_t integer;
+      // Reals; dates as seconds since the property-list epoch.
+      double real;
+    };
   };
 
   // A member of a container: its key (empty in an array) and its value.

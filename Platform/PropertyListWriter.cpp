@@ -86,7 +86,11 @@ void appendValue(std::string& out, const PropertyList& value, std::size_t level)
       break;
     case PropertyList::Type::integer:
       out += "<integer>";
-      out += std::to_string(*value.integer());
+      if (value.isLargeUnsigned()) {
+        out += std::to_string(static_cast<std::uint64_t>(*value.integer()));
+      } else {
+        out += std::to_string(*value.integer());
+      }
       out += "</integer>";
       break;
     case PropertyList::Type::real:

@@ -1,8 +1,12 @@
 #include "Outfitter/Configurators/Configurator.hpp"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "Outfitter/CustomError.hpp"
+#include "Platform/FilePath.hpp"
 #include "Platform/Terminal.hpp"
 #include "Tessel/Errors/PBXObjectError.hpp"
 #include "Tessel/Objects/BuildPhase/PBXBuildFile.hpp"
@@ -28,17 +32,37 @@ std::shared_ptr<tessel::PBXGroup> mainGroup(const tessel::Tessel& project) {
   throw CustomError::noMainGroup();
 }
 
+// True when one of the phase's build files is for the file reference.
+bool holdsBuildFileFor(const tessel::PBXBuildPhase& phase, const tessel::PBXFileReference& file) {
+  if (!phase.fileReferences) return false;
+  const std::string& identifier = file.reference()->value();
+  for (const auto& buildFileReference : *phase.fileReferences) {
+    auto buildFile = buildFileReference->getObject<tessel::PBXBuildFile>();
+    if (buildFile && buildFile->fileReference && buildFile->fileReference->value() == identifier) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-const File File::xcframework{"VantrelSDK.xcframework", "VantrelScripts/VantrelSDK.xcframework"};
+std::string inScriptsFolder(std::string_view scriptsFolder, std::string_view name) {
+  if (scriptsFolder.empty() || scriptsFolder == ".") return std::string(name);
+  return std::string(scriptsFolder) + "/" + std::string(name);
+}
+
+File File::xcframework(std::string_view scriptsFolder) {
+  return {"VantrelSDK.xcframework", inScriptsFolder(scriptsFolder, "VantrelSDK.xcframework")};
+}
 
 // The script path is quoted so that a project in a folder whose path holds spaces still builds.
-const ShellScript ShellScript::crashlitycs{
-    "Crashlytics",
-    "\"${SRCROOT}/VantrelScripts/Crashlytics/run\"",
-    {"${DWARF_DSYM_FOLDER_PATH}/${DWARF_DSYM_FILE_NAME}/Contents/Resources/DWARF/${TARGET_NAME}",
-     "$(SRCROOT)/$(BUILT_PRODUCTS_DIR)/$(INFOPLIST_PATH)"},
-};
+ShellScript ShellScript::crashlitycs(std::string_view scriptsFolder) {
+  return {
+      "Crashlytics",
+      "\"${SRCROOT}/" + inScriptsFolder(scriptsFolder, "Crashlytics/run") + "\"",
+      {"${DWARF_DSYM_FOLDER_PATH}/${DWARF_DSYM_FILE_NAME}/Contents/Resources/DWARF/${TARGET_NAME}",
+       "$(SRCROOT)/$(BUILT_PRODUCTS_DIR)/$(INFOPLIST_PATH)"},
+  };
+}
 
 void writeNotice(std::string_view text) { platform::writeLine(platform::colored(text, kNoticeColor)); }
 
@@ -49,25 +73,40 @@ std::shared_ptr<tessel::PBXTarget> Configurator::getTarget(const std::string& na
   return targets.front();
 }
 
+std::string Configurator::scriptsFolder() const {
+  // Through the real paths, so that a link on the way to either folder does not add a detour.
+  namespace fs = std::filesystem;
+  const fs::path projectFolder = platform::FilePath(projectPath_).absolute().parent().string();
+  std::error_code error;
+  fs::path there = fs::weakly_canonical(projectFolder, error);
+  if (error) there = projectFolder;
+  fs::path here = fs::weakly_canonical(fs::current_path(), error);
+  if (error) here = fs::current_path();
+  return platform::FilePath(here.string()).relative(platform::FilePath(there.string())).string();
+}
+
 std::vector<std::shared_ptr<tessel::PBXFileReference>> Configurator::addFiles(const std::vector<File>& files,
                                                                               tessel::Tessel& project) const {
   auto main = mainGroup(project);
   auto store = project.pbxproj.objects();
 
+  std::vector<std::shared_ptr<tessel::PBXFileReference>> references;
   std::vector<std::shared_ptr<tessel::PBXFileReference>> added;
   for (const File& file : files) {
-    bool known = false;
-    for (const auto& [identifier, reference] : store->fileReferences()) {
+    std::shared_ptr<tessel::PBXFileReference> known;
+    const auto table = store->fileReferences();
+    for (const auto& [identifier, reference] : table) {
       if (reference.name && *reference.name == file.name) {
-        known = true;
+        known = table.find(identifier);
         break;
       }
     }
-    if (known) continue;
-    auto reference = tessel::PBXObject::create<tessel::PBXFileReference>(tessel::PBXSourceTree::group(), file.name,
-                                                                          file.path);
-    store->add(reference);
-    added.push_back(std::move(reference));
+    if (!known) {
+      known = tessel::PBXObject::create<tessel::PBXFileReference>(tessel::PBXSourceTree::group(), file.name, file.path);
+      store->add(known);
+      added.push_back(known);
+    }
+    if (std::find(references.begin(), references.end(), known) == references.end()) references.push_back(known);
   }
 
   auto group = main->group(kGroupName);
@@ -82,7 +121,7 @@ std::vector<std::shared_ptr<tessel::PBXFileReference>> Configurator::addFiles(co
     main->childrenReferences.push_back(group->reference());
     group->parent = main;
   }
-  return added;
+  return references;
 }
 
 void Configurator::addBuildPhase(const std::shared_ptr<tessel::PBXBuildPhase>& phase,
@@ -93,6 +132,7 @@ void Configurator::addBuildPhase(const std::shared_ptr<tessel::PBXBuildPhase>& p
   if (phase->fileReferences) {
     auto store = project.pbxproj.objects();
     for (const auto& reference : fileReferences) {
+      if (holdsBuildFileFor(*phase, *reference)) continue;
       auto buildFile = tessel::PBXObject::create<tessel::PBXBuildFile>(reference);
       buildFile->buildPhase = phase;
       store->add(buildFile);

@@ -22,8 +22,9 @@ struct File {
   std::string name;
   std::string path;
 
-  // The unpacked SDK.
-  static const File xcframework;
+  // The unpacked SDK, in the working directory, which lies at `scriptsFolder` in the project's
+  // folder (see Configurator::scriptsPath).
+  static File xcframework(std::string_view scriptsFolder);
 };
 
 // A run-script phase to add to the app target: its name, the script, and the script's input paths.
@@ -32,9 +33,15 @@ struct ShellScript {
   std::string script;
   std::vector<std::string> inputPaths;
 
-  // The phase that uploads crash-report symbols when the customer builds the app.
-  static const ShellScript crashlitycs;
+  // The phase that uploads crash-report symbols when the customer builds the app, running the
+  // uploader's script in the working directory, which lies at `scriptsFolder` in the project's
+  // folder.
+  static ShellScript crashlitycs(std::string_view scriptsFolder);
 };
+
+// The path of a file of the working directory as the project records it, relative to the
+// project's folder: `name` below `scriptsFolder`, or `name` alone when the folder is ".".
+std::string inScriptsFolder(std::string_view scriptsFolder, std::string_view name);
 
 // One configuration step: it knows the project bundle's path and the app target's name, does one
 // job on the project, and answers true when it did it, false when it skipped it; a failure is
@@ -61,16 +68,23 @@ class Configurator {
   // CustomError::unknownTarget when there is none.
   std::shared_ptr<tessel::PBXTarget> getTarget(const std::string& name, const tessel::Tessel& project) const;
 
-  // Adds each file whose name no file reference of the project has yet (the first of two files
-  // with the same name wins) to the group "Vantrel" of the main group, making that group when
-  // there is none; returns the new references in order. Nothing is saved.
+  // The working directory relative to the folder that holds the .xcodeproj ("VantrelScripts" in
+  // the documented layout, "." when the command runs in the project's folder): paths the command
+  // writes into the project go through it, so that they name the files where they are.
+  std::string scriptsFolder() const;
+
+  // The reference of each file: a file reference of the project with the file's name when there is
+  // one (another target of the project may have added it), else a new reference in the group
+  // "Vantrel" of the main group, which is made when there is none. Returns each reference once,
+  // in the order of the files; a second file of the same name adds nothing. Nothing is saved.
   // CustomError::noMainGroup when the main group cannot be found.
   std::vector<std::shared_ptr<tessel::PBXFileReference>> addFiles(const std::vector<File>& files,
                                                                   tessel::Tessel& project) const;
 
-  // Adds one build file per reference to the app target's resources (frameworks) phase and saves
-  // the bundle. A target without such a phase gets a notice line instead of the build files; the
-  // bundle is saved all the same, so the step's other edits are kept.
+  // Adds one build file per reference to the app target's resources (frameworks) phase, unless
+  // the phase holds one for that reference already, and saves the bundle. A target without such a
+  // phase gets a notice line instead of the build files; the bundle is saved all the same, so the
+  // step's other edits are kept.
   void addResourcesBuildPhase(const std::vector<std::shared_ptr<tessel::PBXFileReference>>& fileReferences,
                               tessel::Tessel& project) const;
   void addFrameworksBuildPhase(const std::vector<std::shared_ptr<tessel::PBXFileReference>>& fileReferences,
@@ -80,7 +94,8 @@ class Configurator {
   // target already has a phase of that name (then nothing changes and nothing is saved).
   void addRunScriptPhase(tessel::Tessel& project, const ShellScript& shellScript) const;
 
-  // Writes the whole bundle back to the project path.
+  // Writes the whole bundle back to the project path; documents that already hold what would be
+  // written are left alone.
   void save(tessel::Tessel& project) const;
 
  private:

@@ -9,7 +9,6 @@ namespace outfitter {
 namespace {
 
 constexpr const char* kEventsFolder = "./events/";
-constexpr const char* kReferencePathPrefix = "./VantrelScripts/events/";
 
 }  // namespace
 
@@ -24,11 +23,12 @@ bool EventsSequencesConfigurator::run() {
   }
 
   tessel::Tessel project(projectPath());
+  const std::string folder = scriptsFolder();
   std::vector<File> files;
   for (const auto& entry : entries) {
     std::string name = entry.lastComponent();
     if (name.starts_with('.')) continue;
-    files.push_back({name, kReferencePathPrefix + name});
+    files.push_back({name, "./" + inScriptsFolder(folder, "events/" + name)});
   }
   auto references = addFiles(files, project);
   addResourcesBuildPhase(references, project);

@@ -1,18 +1,28 @@
 #include "Outfitter/Configurators/PlistConfigurator.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "Outfitter/CustomError.hpp"
+#include "Outfitter/UnreadableFileError.hpp"
 #include "Platform/AtomicFile.hpp"
 #include "Platform/PropertyListReader.hpp"
 #include "Platform/PropertyListWriter.hpp"
 #include "Tessel/Errors/PBXObjectError.hpp"
+#include "Tessel/Errors/XCConfigError.hpp"
 #include "Tessel/Objects/Configuration/XCBuildConfiguration.hpp"
 #include "Tessel/Objects/Configuration/XCConfigurationList.hpp"
 #include "Tessel/Objects/Files/PBXFileReference.hpp"
 #include "Tessel/Objects/Files/PBXGroup.hpp"
+#include "Tessel/Objects/Project/PBXProject.hpp"
 #include "Tessel/Objects/Targets/PBXTarget.hpp"
+#include "Tessel/Project/ReadDocument.hpp"
+#include "Tessel/Utils/XCConfig.hpp"
 
 namespace outfitter {
 
@@ -27,14 +37,38 @@ constexpr const char* kInfoPlistName = "Info.plist";
 constexpr std::array<std::string_view, 4> kSourceRootVariables = {"$(SRCROOT)", "${SRCROOT}", "$(PROJECT_DIR)",
                                                                   "${PROJECT_DIR}"};
 
-// The dictionary at the top of a property-list file; none when the file cannot be read, is no
-// property list, or holds something else at its top.
+// The name of the wide encoding the bytes are in, when they are UTF-16 or UTF-32 text (with or
+// without a byte-order mark); none otherwise.
+const char* wideTextEncoding(std::string_view bytes) {
+  auto zero = [&](std::size_t at) { return at < bytes.size() && bytes[at] == '\0'; };
+  if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4)) || bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4)) ||
+      (zero(1) && zero(2) && zero(3)) || (zero(0) && zero(1) && zero(2))) {
+    return "UTF-32";
+  }
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") || zero(0) || zero(1)) return "UTF-16";
+  return nullptr;
+}
+
+// The dictionary at the top of a property-list file; none when there is no file, when it is no
+// property list, or when it holds something else at its top (the caller says which error that
+// is). A file that is there but cannot be read, or that holds a property list the reader does not
+// take, is an error that names the file.
 std::optional<platform::PlistDictionary> readDictionary(const platform::FilePath& path) {
+  if (!path.exists()) return std::nullopt;
+  const std::string bytes = path.read();
+  if (const char* encoding = wideTextEncoding(bytes)) {
+    throw UnreadableFileError(path.string(), std::string("the property list is ") + encoding +
+                                                 " text, which cannot be read; save it as UTF-8");
+  }
   try {
-    platform::PropertyList list = platform::readPropertyList(path.read());
+    platform::PropertyList list = platform::readPropertyList(bytes);
     if (auto dictionary = list.dictionary()) return std::move(*dictionary);
-  } catch (const std::exception&) {
-    // Unreadable or malformed: the caller says which error that is.
+  } catch (const platform::PropertyListError& error) {
+    // A list beyond the reader's limits may well be a property list: say so, not "not found".
+    using Case = platform::PropertyListError::Case;
+    if (error.errorCase() == Case::tooDeep || error.errorCase() == Case::tooLarge) {
+      throw UnreadableFileError(path.string(), error.description());
+    }
   }
   return std::nullopt;
 }
@@ -45,23 +79,50 @@ platform::PlistDictionary readLocalList(const char* path) {
   return std::move(*dictionary);
 }
 
-// Adds the entries whose keys the target does not hold yet; what it holds keeps its value.
-void mergeMissing(platform::PlistDictionary& target, const platform::PlistDictionary& source) {
-  for (const auto& entry : source) {
-    bool present = false;
-    for (const auto& existing : target) {
-      if (existing.first == entry.first) {
-        present = true;
-        break;
-      }
-    }
-    if (!present) target.push_back(entry);
+platform::PropertyList* find(platform::PlistDictionary& dictionary, const std::string& key) {
+  for (auto& entry : dictionary) {
+    if (entry.first == key) return &entry.second;
   }
+  return nullptr;
+}
+
+// Adds the entries whose keys the target does not hold yet. A key it holds keeps its value, except
+// that when both values are arrays the source's entries that the target's array lacks (equal by
+// value) are appended to it, so that lists the app already has are completed. True when anything
+// was added.
+bool mergeMissing(platform::PlistDictionary& target, const platform::PlistDictionary& source) {
+  bool changed = false;
+  for (const auto& [key, value] : source) {
+    platform::PropertyList* existing = find(target, key);
+    if (!existing) {
+      target.emplace_back(key, value);
+      changed = true;
+      continue;
+    }
+    platform::PlistArray* items = existing->array();
+    const platform::PlistArray* additions = value.array();
+    if (!items || !additions) continue;
+    for (const auto& addition : *additions) {
+      bool present = false;
+      for (const auto& item : *items) {
+        if (item == addition) {
+          present = true;
+          break;
+        }
+      }
+      if (present) continue;
+      items->push_back(addition);
+      changed = true;
+    }
+  }
+  return changed;
 }
 
 void writeInfoPlist(const platform::FilePath& path, const platform::PlistDictionary& values) {
   try {
-    platform::writeFileAtomically(path, platform::writeXMLPropertyList(platform::PropertyList(values)));
+    const std::string bytes = platform::writeXMLPropertyList(platform::PropertyList(values));
+    if (tessel::fileHolds(path, bytes)) return;
+    platform::writeFileAtomically(path, bytes);
   } catch (const std::exception&) {
     throw CustomError::unableToWritePlist();
   }
@@ -69,13 +130,22 @@ void writeInfoPlist(const platform::FilePath& path, const platform::PlistDiction
 
 void setBuildSetting(tessel::XCBuildConfiguration& configuration, const std::string& key,
                      const platform::PropertyList& value) {
-  for (auto& entry : configuration.buildSettings) {
-    if (entry.first == key) {
-      entry.second = value;
-      return;
-    }
+  if (platform::PropertyList* existing = find(configuration.buildSettings, key)) {
+    *existing = value;
+    return;
   }
   configuration.buildSettings.emplace_back(key, value);
+}
+
+// The setting's value in a configuration's own settings: none when the key is not there, the
+// empty text when its value is no text.
+std::optional<std::string> ownSetting(const platform::PlistDictionary& buildSettings) {
+  for (const auto& [key, value] : buildSettings) {
+    if (key != kInfoPlistSetting) continue;
+    const std::string* text = value.string();
+    return text ? *text : std::string();
+  }
+  return std::nullopt;
 }
 
 // Where an INFOPLIST_FILE value points: a relative path and one that starts with a source-root
@@ -90,19 +160,103 @@ platform::FilePath resolveAgainstSourceRoot(std::string_view value, const platfo
   return sourceRoot + platform::FilePath(value);
 }
 
-}  // namespace
+bool startsWithCaseless(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  }
+  return true;
+}
 
-std::optional<platform::FilePath> PlistConfigurator::getInfoPlistPath(
-    const std::vector<std::shared_ptr<tessel::XCBuildConfiguration>>& configurations) const {
-  const platform::FilePath sourceRoot = platform::FilePath(projectPath()).parent();
-  for (const auto& configuration : configurations) {
-    for (const auto& [key, value] : configuration->buildSettings) {
-      if (key != kInfoPlistSetting) continue;
-      const std::string* text = value.string();
-      if (text && !text->empty()) return resolveAgainstSourceRoot(*text, sourceRoot);
+// The paths of the file's include lines ("#include" at the start of a line, a quoted path ending
+// in ".xcconfig"), in order; the optional form "#include?" is left out.
+std::vector<std::string> includeLines(const std::string& text) {
+  std::vector<std::string> paths;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + start, end - start);
+    start = end + 1;
+    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    if (!startsWithCaseless(line, "#include") || line.size() < 9 || (line[8] != ' ' && line[8] != '\t')) continue;
+    const std::size_t open = line.find('"');
+    const std::size_t close = open == std::string_view::npos ? open : line.find('"', open + 1);
+    if (close == std::string_view::npos) continue;
+    const std::string_view path = line.substr(open + 1, close - open - 1);
+    if (path.size() > 9 && startsWithCaseless(path.substr(path.size() - 9), ".xcconfig")) paths.emplace_back(path);
+  }
+  return paths;
+}
+
+// The reader leaves out an included file it cannot find; Xcode refuses to build with one, and a
+// setting it would have given must not silently come from elsewhere. UnreadableFileError for the
+// first such include, looked for next to the including file and next to the project.
+void requireIncludes(const platform::FilePath& path, const tessel::XCConfig& config,
+                     const platform::FilePath& projectPath) {
+  for (const std::string& line : includeLines(path.read())) {
+    const platform::FilePath include(line);
+    platform::FilePath found = path.parent() + include;
+    if (!found.exists()) found = projectPath.parent() + include;
+    if (!found.exists()) {
+      throw UnreadableFileError((path.parent() + include).string(),
+                                std::string(std::strerror(ENOENT)) + " (included by " + path.string() + ")");
+    }
+    for (const auto& entry : config.includes) {
+      if (entry.include == include) {
+        requireIncludes(found, entry.config, projectPath);
+        break;
+      }
     }
   }
+}
+
+}  // namespace
+
+std::optional<std::string> PlistConfigurator::baseConfigurationSetting(
+    const tessel::XCBuildConfiguration& configuration) const {
+  // A reference that names nothing in the project bases the configuration on nothing, as in Xcode.
+  auto file = configuration.baseConfiguration();
+  if (!file) return std::nullopt;
+  const platform::FilePath sourceRoot = platform::FilePath(projectPath()).parent();
+  std::optional<platform::FilePath> path;
+  try {
+    path = file->fullPath(sourceRoot);
+  } catch (const platform::Error&) {
+    // Reported below with the file's name.
+  }
+  if (!path) {
+    throw UnreadableFileError(file->fileName().value_or("the base configuration file"),
+                              "its place in the project cannot be worked out");
+  }
+  std::optional<tessel::XCConfig> config;
+  try {
+    config.emplace(*path, platform::FilePath(projectPath()));
+  } catch (const tessel::XCConfigError&) {
+    throw UnreadableFileError(path->string(), std::strerror(ENOENT));
+  }
+  requireIncludes(*path, *config, platform::FilePath(projectPath()));
+  for (const auto& [key, value] : config->flattenedBuildSettings()) {
+    if (key != kInfoPlistSetting) continue;
+    // The reader keeps the quotes of a quoted value.
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return value.substr(1, value.size() - 2);
+    return value;
+  }
   return std::nullopt;
+}
+
+std::optional<platform::FilePath> PlistConfigurator::getInfoPlistPath(
+    const tessel::XCBuildConfiguration& configuration, const tessel::XCConfigurationList* projectConfigurations) const {
+  std::optional<std::string> value = ownSetting(configuration.buildSettings);
+  if (!value) value = baseConfigurationSetting(configuration);
+  if (!value && projectConfigurations) {
+    if (auto projectConfiguration = projectConfigurations->configuration(configuration.name)) {
+      value = ownSetting(projectConfiguration->buildSettings);
+      if (!value) value = baseConfigurationSetting(*projectConfiguration);
+    }
+  }
+  if (!value || value->empty()) return std::nullopt;
+  return resolveAgainstSourceRoot(*value, platform::FilePath(projectPath()).parent());
 }
 
 bool PlistConfigurator::run() {
@@ -116,27 +270,51 @@ bool PlistConfigurator::run() {
   auto configurations = list->buildConfigurations();
   if (configurations.empty()) throw CustomError::noBuildConfig();
 
-  if (auto path = getInfoPlistPath(configurations)) {
-    auto infoPlist = readDictionary(*path);
-    if (!infoPlist) throw CustomError::plistNotFound();
-    mergeMissing(*infoPlist, newValues);
-    mergeMissing(*infoPlist, identifiers);
-    writeInfoPlist(*path, *infoPlist);
+  std::shared_ptr<tessel::XCConfigurationList> projectConfigurations;
+  try {
+    if (auto root = project.pbxproj.rootObject()) projectConfigurations = root->buildConfigurationList();
+  } catch (const tessel::PBXObjectError&) {
+    // Without the project's configurations only the target's own settings count.
+  }
+
+  // Each file once, in the order of the configurations that name it; all are read before any is
+  // written, so that a file that cannot be read leaves the others as they were.
+  std::vector<std::pair<platform::FilePath, platform::PlistDictionary>> infoPlists;
+  for (const auto& configuration : configurations) {
+    auto path = getInfoPlistPath(*configuration, projectConfigurations.get());
+    if (!path) continue;
+    const platform::FilePath key = path->absolute();
+    bool seen = false;
+    for (const auto& [known, values] : infoPlists) seen = seen || known.absolute() == key;
+    if (seen) continue;
+    auto values = readDictionary(*path);
+    if (!values) throw CustomError::plistNotFound();
+    infoPlists.emplace_back(std::move(*path), std::move(*values));
+  }
+
+  if (!infoPlists.empty()) {
+    for (auto& [path, values] : infoPlists) {
+      const bool added = mergeMissing(values, newValues);
+      if (mergeMissing(values, identifiers) || added) writeInfoPlist(path, values);
+    }
     return true;
   }
 
-  const platform::FilePath infoPlistPath = platform::FilePath(kInfoPlistName).absolute();
+  // The new file lies in the working directory; the project names it from its own folder, so that
+  // the path holds on every machine that checks the project out.
+  const std::string relativePath = inScriptsFolder(scriptsFolder(), kInfoPlistName);
+  const std::string setting = "$(SRCROOT)/" + relativePath;
   for (const auto& configuration : configurations) {
-    setBuildSetting(*configuration, kInfoPlistSetting, infoPlistPath.string());
+    setBuildSetting(*configuration, kInfoPlistSetting, setting);
   }
   mergeMissing(newValues, identifiers);
   writeInfoPlist(kInfoPlistName, newValues);
-  addFile(kInfoPlistName, infoPlistPath.string(), project);
+  addFile(kInfoPlistName, relativePath, project);
   return true;
 }
 
 void PlistConfigurator::addFile(const std::string& name, const std::string& path, tessel::Tessel& project) const {
-  auto reference = tessel::PBXObject::create<tessel::PBXFileReference>(tessel::PBXSourceTree::absolute(), name, path);
+  auto reference = tessel::PBXObject::create<tessel::PBXFileReference>(tessel::PBXSourceTree::sourceRoot(), name, path);
   project.pbxproj.add(reference);
   std::shared_ptr<tessel::PBXGroup> main;
   try {

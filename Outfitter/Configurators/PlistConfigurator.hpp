@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "Outfitter/Configurators/Configurator.hpp"
@@ -9,14 +10,15 @@
 
 namespace tessel {
 class XCBuildConfiguration;
-}
+class XCConfigurationList;
+}  // namespace tessel
 
 namespace outfitter {
 
 // The step "Plist update": merges the prepared values of ./plists/NewPlistValues.plist and the
-// identifiers of ./plists/SKAdNetworkIdentifier.plist into the app target's Info.plist. When no
-// configuration of the target names an Info.plist, a new ./Info.plist is written, every
-// configuration is pointed at it, and it is added to the project's main group.
+// identifiers of ./plists/SKAdNetworkIdentifier.plist into every Info.plist the app target's
+// configurations name. When none names one, a new ./Info.plist is written, every configuration is
+// pointed at it, and it is added to the project's main group.
 class PlistConfigurator final : public Configurator {
  public:
   using Configurator::Configurator;
@@ -24,11 +26,18 @@ class PlistConfigurator final : public Configurator {
   bool run() override;
 
  private:
-  // The Info.plist the first configuration with a non-empty INFOPLIST_FILE names; none when no
-  // configuration does.
-  std::optional<platform::FilePath> getInfoPlistPath(
-      const std::vector<std::shared_ptr<tessel::XCBuildConfiguration>>& configurations) const;
-  // Adds the new Info.plist's reference to the main group and saves the bundle.
+  // The Info.plist the configuration's INFOPLIST_FILE names, found as Xcode finds a build
+  // setting: in the configuration's own settings, its base .xcconfig file (with what that
+  // includes), the project's configuration of the same name, and that one's base .xcconfig file;
+  // the first that sets it decides. None when none sets it, or sets it empty.
+  std::optional<platform::FilePath> getInfoPlistPath(const tessel::XCBuildConfiguration& configuration,
+                                                     const tessel::XCConfigurationList* projectConfigurations) const;
+  // The value of INFOPLIST_FILE in a configuration's base .xcconfig file; none when it has no base
+  // file or the file does not set it. UnreadableFileError when the file is missing or cannot be
+  // located, and the .xcconfig reader's errors when it cannot be read.
+  std::optional<std::string> baseConfigurationSetting(const tessel::XCBuildConfiguration& configuration) const;
+  // Adds the new Info.plist's reference (relative to the project's folder) to the main group and
+  // saves the bundle.
   void addFile(const std::string& name, const std::string& path, tessel::Tessel& project) const;
 };
 

@@ -95,7 +95,7 @@ bool VantrelOutfitter::run() {
   unzip(kLocalArchivePath);
 
   tessel::Tessel project(projectPath());
-  auto references = addFiles({File::xcframework}, project);
+  auto references = addFiles({File::xcframework(scriptsFolder())}, project);
   addFrameworksBuildPhase(references, project);
   return true;
 }

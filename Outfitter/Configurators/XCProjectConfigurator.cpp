@@ -24,7 +24,7 @@ void noticeWhenMissing(const char* fileName) {
 }  // namespace
 
 void XCProjectConfigurator::setupCrashlytics(tessel::Tessel& project) const {
-  addRunScriptPhase(project, ShellScript::crashlitycs);
+  addRunScriptPhase(project, ShellScript::crashlitycs(scriptsFolder()));
   auto list = getTarget(appTarget(), project)->buildConfigurationList();
   if (!list) throw CustomError::noBuildConfig();
   for (const auto& configuration : list->buildConfigurations()) {
@@ -44,9 +44,10 @@ bool XCProjectConfigurator::run() {
   noticeWhenMissing(kGoogleServiceFile);
   tessel::Tessel project(projectPath());
   setupCrashlytics(project);
+  const std::string folder = scriptsFolder();
   // The reference keeps the name "GoogleService" under which earlier runs added it.
-  auto references = addFiles({{kKeyFile, "./VantrelScripts/VantrelKeys.json"},
-                              {"GoogleService", "./VantrelScripts/GoogleService-Info.plist"}},
+  auto references = addFiles({{kKeyFile, "./" + inScriptsFolder(folder, kKeyFile)},
+                              {"GoogleService", "./" + inScriptsFolder(folder, kGoogleServiceFile)}},
                              project);
   addResourcesBuildPhase(references, project);
   return true;

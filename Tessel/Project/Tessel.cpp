@@ -52,7 +52,7 @@ std::vector<XCUserData> loadUserData(const platform::FilePath& path) {
   std::vector<XCUserData> users;
   const platform::FilePath folder = XCUserData::path(path);
   if (!folder.isDirectory()) return users;
-  for (const auto& entry : folder.children()) {
+  for (const auto& entry : entriesOrNone(folder)) {
     const std::string name = entry.lastComponent();
     if (!name.ends_with(".xcuserdatad") || !entry.isDirectory()) continue;
     try {
@@ -88,20 +88,41 @@ Tessel::Tessel(Loaded loaded)
       userData(std::move(loaded.userData)),
       readWorkspace_(std::move(loaded.readWorkspace)) {}
 
-void Tessel::checkNames() const {
-  if (sharedData) SchemeFolder::checkNames(sharedData->schemes);
+void Tessel::checkWritable(const platform::FilePath& path, Documents documents) const {
   for (const auto& user : userData) {
     if (!isPlainFileName(user.userName + ".xcuserdatad") || !isPlainFileName(user.userName)) {
       throw BundleNameError::invalidUserName(user.userName);
     }
-    SchemeFolder::checkNames(user.schemes);
+  }
+  if (documents == Documents::all) {
+    checkFolderCanBeMade(path);
+    checkFileCanBeWritten(workspacePath(path) + kWorkspaceDataFile);
+    checkFileCanBeWritten(pbxprojPath(path));
+  }
+  if (sharedData) {
+    const platform::FilePath folder = sharedDataPath(path);
+    switch (documents) {
+      case Documents::all: sharedData->checkWritable(folder); break;
+      case Documents::schemes: sharedData->checkSchemes(folder); break;
+      case Documents::breakpoints: sharedData->checkBreakpoints(folder); break;
+      case Documents::userData: break;
+    }
+  }
+  for (const auto& user : userData) {
+    const platform::FilePath folder = XCUserData::path(path, user.userName);
+    switch (documents) {
+      case Documents::all:
+      case Documents::userData: user.checkWritable(folder); break;
+      case Documents::schemes: user.checkSchemes(folder); break;
+      case Documents::breakpoints: user.checkBreakpoints(folder); break;
+    }
   }
 }
 
 void Tessel::write(const platform::FilePath& path, bool override) { write(path, override, PBXOutputSettings{}); }
 
 void Tessel::write(const platform::FilePath& path, bool override, const PBXOutputSettings& outputSettings) {
-  checkNames();
+  checkWritable(path, Documents::all);
   path.createDirectories();
   writeWorkspace(path, override);
   writePBXProj(path, override, outputSettings);
@@ -123,7 +144,20 @@ void Tessel::writeSharedData(const platform::FilePath& path, bool override) {
 }
 
 void Tessel::writeUserData(const platform::FilePath& path, bool override) {
+  checkWritable(path, Documents::userData);
   for (auto& user : userData) user.write(XCUserData::path(path, user.userName), override);
+}
+
+void Tessel::writeSchemes(const platform::FilePath& path, bool override) {
+  checkWritable(path, Documents::schemes);
+  if (sharedData) sharedData->writeSchemes(sharedDataPath(path), override);
+  for (const auto& user : userData) user.writeSchemes(XCUserData::path(path, user.userName));
+}
+
+void Tessel::writeBreakPoints(const platform::FilePath& path, bool override) {
+  checkWritable(path, Documents::breakpoints);
+  if (sharedData) sharedData->writeBreakpoints(sharedDataPath(path), override);
+  for (const auto& user : userData) user.writeBreakpoints(XCUserData::path(path, user.userName));
 }
 
 bool Tessel::operator==(const Tessel& other) const {

@@ -37,14 +37,22 @@ class Tessel : public Writable {
 
   // Writes the bundle with the default output settings.
   void write(const platform::FilePath& path, bool override) override;
-  // Checks every scheme and user name first (BundleNameError), makes the folder when needed, then
-  // writes the workspace, the project file, the shared data and the user data; the first error
-  // stops the write. Documents unchanged since they were read keep their bytes.
+  // Checks every scheme and user name (BundleNameError) and every document's place on disk
+  // (FileError naming a file where a folder must be, or a folder where a file must be) first; then
+  // makes the folder when needed and writes the workspace, the project file, the shared data and
+  // the user data. The first error stops the write. Documents unchanged since they were read keep
+  // their bytes.
   void write(const platform::FilePath& path, bool override, const PBXOutputSettings& outputSettings);
   void writeWorkspace(const platform::FilePath& path, bool override) const;
   void writePBXProj(const platform::FilePath& path, bool override, const PBXOutputSettings& outputSettings);
   void writeSharedData(const platform::FilePath& path, bool override);
   void writeUserData(const platform::FilePath& path, bool override);
+  // The shared schemes, then each user's, with the same checks first. With `override`, shared
+  // scheme files that were read and whose scheme is gone are deleted; user scheme files never are.
+  void writeSchemes(const platform::FilePath& path, bool override);
+  // The shared breakpoint list, then each user's, with the same checks first. With `override`, a
+  // shared list that was read and is now absent is deleted.
+  void writeBreakPoints(const platform::FilePath& path, bool override);
 
   static platform::FilePath workspacePath(const platform::FilePath& path) { return path + "project.xcworkspace"; }
   static platform::FilePath pbxprojPath(const platform::FilePath& path) { return path + "project.pbxproj"; }
@@ -63,7 +71,10 @@ class Tessel : public Writable {
  private:
   struct Loaded;
   explicit Tessel(Loaded loaded);
-  void checkNames() const;
+  enum class Documents { all, userData, schemes, breakpoints };
+  // Throws what writing these documents into the bundle at `path` would run into, before anything
+  // is written.
+  void checkWritable(const platform::FilePath& path, Documents documents) const;
 
   std::optional<ReadDocument> readWorkspace_;
 };

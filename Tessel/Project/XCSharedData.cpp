@@ -11,6 +11,7 @@ namespace tessel {
 namespace {
 
 constexpr std::string_view kSchemeExtension = ".xcscheme";
+constexpr std::string_view kSettingsFile = "WorkspaceSettings.xcsettings";
 
 std::string schemeFileName(const XCScheme& scheme) { return scheme.name + std::string(kSchemeExtension); }
 
@@ -19,7 +20,7 @@ std::string schemeFileName(const XCScheme& scheme) { return scheme.name + std::s
 std::vector<XCScheme> SchemeFolder::read(const platform::FilePath& folder, std::map<std::string, ReadDocument>& read) {
   std::vector<XCScheme> schemes;
   if (!folder.isDirectory()) return schemes;
-  for (const auto& entry : folder.children()) {
+  for (const auto& entry : entriesOrNone(folder)) {
     const std::string fileName = entry.lastComponent();
     if (fileName.size() <= kSchemeExtension.size() || !fileName.ends_with(kSchemeExtension) || entry.isDirectory()) {
       continue;
@@ -52,17 +53,22 @@ void SchemeFolder::write(const platform::FilePath& folder, const std::vector<XCS
   }
 }
 
-void SchemeFolder::checkNames(const std::vector<XCScheme>& schemes) {
+void SchemeFolder::checkWritable(const platform::FilePath& folder, const std::vector<XCScheme>& schemes) {
   for (const auto& scheme : schemes) {
     if (!isPlainFileName(schemeFileName(scheme)) || !isPlainFileName(scheme.name)) {
       throw BundleNameError::invalidSchemeName(scheme.name);
     }
   }
+  for (const auto& scheme : schemes) checkFileCanBeWritten(folder + schemeFileName(scheme));
+}
+
+platform::FilePath breakpointListFile(const platform::FilePath& dataFolder) {
+  return XCBreakpointList::path(dataFolder + "xcdebugger");
 }
 
 std::optional<XCBreakpointList> readBreakpointList(const platform::FilePath& dataFolder,
                                                    std::optional<ReadDocument>& read) {
-  const platform::FilePath file = XCBreakpointList::path(dataFolder + "xcdebugger");
+  const platform::FilePath file = breakpointListFile(dataFolder);
   try {
     XCBreakpointList list(file);
     read = readDocument(file, [&] { return list.rawContents(); });
@@ -76,7 +82,7 @@ XCSharedData::XCSharedData(const platform::FilePath& path) {
   if (!path.exists()) throw XCSharedDataError::notFound(path);
   schemes = SchemeFolder::read(path + "xcschemes", readSchemes_);
   breakpoints = readBreakpointList(path, readBreakpoints_);
-  const platform::FilePath settingsFile = path + "WorkspaceSettings.xcsettings";
+  const platform::FilePath settingsFile = path + kSettingsFile;
   if (settingsFile.exists()) {
     WorkspaceSettings settings = WorkspaceSettings::at(settingsFile);
     readSettings_ = readDocument(settingsFile, [&] { return platform::writeXMLPropertyList(settings.encode()); });
@@ -89,7 +95,7 @@ void XCSharedData::writeSchemes(const platform::FilePath& path, bool override) c
 }
 
 void XCSharedData::writeBreakpoints(const platform::FilePath& path, bool override) const {
-  const platform::FilePath file = XCBreakpointList::path(path + "xcdebugger");
+  const platform::FilePath file = breakpointListFile(path);
   if (breakpoints) {
     writeDocument(file, breakpoints->rawContents(), readBreakpoints_);
   } else if (override && readBreakpoints_) {
@@ -97,14 +103,28 @@ void XCSharedData::writeBreakpoints(const platform::FilePath& path, bool overrid
   }
 }
 
+void XCSharedData::checkSchemes(const platform::FilePath& path) const {
+  SchemeFolder::checkWritable(path + "xcschemes", schemes);
+}
+
+void XCSharedData::checkBreakpoints(const platform::FilePath& path) const {
+  if (breakpoints) checkFileCanBeWritten(breakpointListFile(path));
+}
+
+void XCSharedData::checkWritable(const platform::FilePath& path) const {
+  checkSchemes(path);
+  checkBreakpoints(path);
+  checkFolderCanBeMade(path);
+  if (workspaceSettings) checkFileCanBeWritten(path + kSettingsFile);
+}
+
 void XCSharedData::write(const platform::FilePath& path, bool override) {
-  SchemeFolder::checkNames(schemes);
+  checkWritable(path);
   writeSchemes(path, override);
   writeBreakpoints(path, override);
   path.createDirectories();
   if (workspaceSettings) {
-    writeDocument(path + "WorkspaceSettings.xcsettings", platform::writeXMLPropertyList(workspaceSettings->encode()),
-                  readSettings_);
+    writeDocument(path + kSettingsFile, platform::writeXMLPropertyList(workspaceSettings->encode()), readSettings_);
   }
 }
 

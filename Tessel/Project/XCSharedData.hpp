@@ -18,19 +18,23 @@ namespace tessel {
 // schemes that changed and deletes only schemes that were read and are gone.
 class SchemeFolder {
  public:
-  // Reads every "*.xcscheme" of the folder in name order; a file that cannot be read is left out
-  // (and left on disk by every later save).
+  // Reads every "*.xcscheme" of the folder in name order (none when the folder cannot be listed); a
+  // file that cannot be read is left out (and left on disk by every later save).
   static std::vector<XCScheme> read(const platform::FilePath& folder, std::map<std::string, ReadDocument>& read);
   // Writes the schemes into the folder; with `removeGone`, scheme files that were read and whose
   // scheme is no longer in the list are deleted.
   static void write(const platform::FilePath& folder, const std::vector<XCScheme>& schemes,
                     const std::map<std::string, ReadDocument>& read, bool removeGone);
-  // Throws BundleNameError for a scheme name that cannot name a file.
-  static void checkNames(const std::vector<XCScheme>& schemes);
+  // Throws BundleNameError for a scheme name that cannot name a file, and FileError when something
+  // on disk is in the way of a scheme's file.
+  static void checkWritable(const platform::FilePath& folder, const std::vector<XCScheme>& schemes);
 };
 
-// The breakpoint list of a data folder ("xcdebugger/Breakpoints_v2.xcbkptlist"), or none when it
-// is missing or cannot be read (it is then left alone on disk); `read` records what was read.
+// The breakpoint list file of a data folder: "xcdebugger/Breakpoints_v2.xcbkptlist".
+platform::FilePath breakpointListFile(const platform::FilePath& dataFolder);
+
+// The breakpoint list of a data folder, or none when it is missing or cannot be read (it is then
+// left alone on disk); `read` records what was read.
 std::optional<XCBreakpointList> readBreakpointList(const platform::FilePath& dataFolder,
                                                    std::optional<ReadDocument>& read);
 
@@ -53,9 +57,15 @@ class XCSharedData : public Writable {
   // Writes the folder. A document unchanged since it was read keeps its bytes. With `override`,
   // scheme files that were read and are no longer in `schemes`, and a breakpoint list that was read
   // and is now absent, are deleted; files that could not be read are never deleted.
+  // Checks every document's name and place first (BundleNameError, FileError), then writes.
   void write(const platform::FilePath& path, bool override) override;
   void writeSchemes(const platform::FilePath& path, bool override) const;
   void writeBreakpoints(const platform::FilePath& path, bool override) const;
+
+  // What `write`, `writeSchemes` and `writeBreakpoints` check before they write anything.
+  void checkWritable(const platform::FilePath& path) const;
+  void checkSchemes(const platform::FilePath& path) const;
+  void checkBreakpoints(const platform::FilePath& path) const;
 
   // The bundle path joined with "xcshareddata".
   static platform::FilePath path(const platform::FilePath& bundle);

@@ -32,7 +32,7 @@ void XCUserData::writeSchemes(const platform::FilePath& path) const {
 }
 
 void XCUserData::writeBreakpoints(const platform::FilePath& path) const {
-  if (breakpoints) writeDocument(XCBreakpointList::path(path + "xcdebugger"), breakpoints->rawContents(), readBreakpoints_);
+  if (breakpoints) writeDocument(breakpointListFile(path), breakpoints->rawContents(), readBreakpoints_);
 }
 
 void XCUserData::writeSchemeManagement(const platform::FilePath& path) const {
@@ -42,8 +42,22 @@ void XCUserData::writeSchemeManagement(const platform::FilePath& path) const {
   }
 }
 
+void XCUserData::checkSchemes(const platform::FilePath& path) const {
+  SchemeFolder::checkWritable(path + "xcschemes", schemes);
+}
+
+void XCUserData::checkBreakpoints(const platform::FilePath& path) const {
+  if (breakpoints) checkFileCanBeWritten(breakpointListFile(path));
+}
+
+void XCUserData::checkWritable(const platform::FilePath& path) const {
+  checkSchemes(path);
+  checkBreakpoints(path);
+  if (schemeManagement) checkFileCanBeWritten(managementFile(path));
+}
+
 void XCUserData::write(const platform::FilePath& path, bool) {
-  SchemeFolder::checkNames(schemes);
+  checkWritable(path);
   writeSchemes(path);
   writeBreakpoints(path);
   writeSchemeManagement(path);

@@ -37,10 +37,16 @@ class XCUserData : public Writable {
   // Writes the schemes, the breakpoint list and the scheme management into the user folder;
   // nothing is deleted, and a document unchanged since it was read keeps its bytes. A user with no
   // documents gets no folder.
+  // Checks every document's name and place first (BundleNameError, FileError), then writes.
   void write(const platform::FilePath& path, bool override) override;
   void writeSchemes(const platform::FilePath& path) const;
   void writeBreakpoints(const platform::FilePath& path) const;
   void writeSchemeManagement(const platform::FilePath& path) const;
+
+  // What `write` checks before it writes anything, and its parts for schemes and breakpoints.
+  void checkWritable(const platform::FilePath& path) const;
+  void checkSchemes(const platform::FilePath& path) const;
+  void checkBreakpoints(const platform::FilePath& path) const;
 
   // The bundle path joined with "xcuserdata", and with the user's folder.
   static platform::FilePath path(const platform::FilePath& bundle);

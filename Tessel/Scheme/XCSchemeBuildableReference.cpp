@@ -62,9 +62,9 @@ XMLElement XCSchemeBuildableReference::xmlElement() const {
 }
 
 bool XCSchemeBuildableReference::operator==(const XCSchemeBuildableReference& other) const {
+  // The buildable identifier is left out: Xcode sets it to "primary" for every reference it writes.
   if (referencedContainer != other.referencedContainer || buildableName != other.buildableName ||
-      buildableIdentifier != other.buildableIdentifier || blueprintName != other.blueprintName ||
-      blueprint_.index() != other.blueprint_.index()) {
+      blueprintName != other.blueprintName || blueprint_.index() != other.blueprint_.index()) {
     return false;
   }
   if (const auto* reference = std::get_if<ReferencePtr>(&blueprint_)) {

@@ -47,8 +47,9 @@ class XCSchemeBuildableReference {
 
   XMLElement xmlElement() const;
 
-  // All fields equal. Blueprints are equal when both are missing, both are texts and equal, or both
-  // are objects with the same identifier; a text and an object never are.
+  // Container, buildable name, blueprint name and blueprint equal; the buildable identifier takes
+  // no part. Blueprints are equal when both are missing, both are texts and equal, or both are
+  // objects with the same identifier; a text and an object never are.
   bool operator==(const XCSchemeBuildableReference& other) const;
   // Fed from the container, the blueprint's identifier, the buildable name and the blueprint name.
   std::size_t hashValue() const;

@@ -1,7 +1,5 @@
 #include "Tessel/Scheme/XCSchemeRunnable.hpp"
 
-#include <typeinfo>
-
 #include "Tessel/Scheme/XCSchemeError.hpp"
 
 namespace tessel {
@@ -34,8 +32,7 @@ XMLElement XCSchemeRunnable::element(std::string name) const {
 XMLElement XCSchemeRunnable::xmlElement() const { return element("Runnable"); }
 
 bool XCSchemeRunnable::isEqual(const XCSchemeRunnable& other) const {
-  return typeid(*this) == typeid(other) && runnableDebuggingMode == other.runnableDebuggingMode &&
-         buildableReference == other.buildableReference;
+  return runnableDebuggingMode == other.runnableDebuggingMode && buildableReference == other.buildableReference;
 }
 
 bool XCSchemeRunnablePointer::operator==(const XCSchemeRunnablePointer& other) const {
@@ -58,9 +55,9 @@ XMLElement XCSchemeRemoteRunnable::xmlElement() const {
 }
 
 bool XCSchemeRemoteRunnable::isEqual(const XCSchemeRunnable& other) const {
-  if (!XCSchemeRunnable::isEqual(other)) return false;
-  const auto& remote = static_cast<const XCSchemeRemoteRunnable&>(other);
-  return bundleIdentifier == remote.bundleIdentifier && remotePath == remote.remotePath;
+  const auto* remote = dynamic_cast<const XCSchemeRemoteRunnable*>(&other);
+  return remote && XCSchemeRunnable::isEqual(other) && bundleIdentifier == remote->bundleIdentifier &&
+         remotePath == remote->remotePath;
 }
 
 XCSchemePathRunnable XCSchemePathRunnable::fromElement(const XMLElement& element) {

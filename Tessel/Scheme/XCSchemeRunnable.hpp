@@ -26,7 +26,9 @@ class XCSchemeRunnable {
   std::optional<XCSchemeBuildableReference> buildableReference;
 
   virtual XMLElement xmlElement() const;
-  // The other runnable is of the same kind and has equal fields.
+  // The other runnable has an equal debugging mode and buildable reference, whatever its kind; a
+  // kind with fields of its own also asks for its own kind. `==` asks both sides, so a plain and a
+  // product runnable can be equal while a remote runnable only equals a remote runnable.
   virtual bool isEqual(const XCSchemeRunnable& other) const;
 
  protected:

@@ -36,6 +36,11 @@ XMLElement XCSchemeExecutionAction::xmlElement() const {
   return element;
 }
 
+bool XCSchemeExecutionAction::operator==(const XCSchemeExecutionAction& other) const {
+  return title == other.title && scriptText == other.scriptText && environmentBuildable == other.environmentBuildable &&
+         actionType == other.actionType;
+}
+
 void XCSchemeSerialAction::readScripts(const XMLElement& element) {
   preActions = schemeXML::readItems(element, "PreActions", "ExecutionAction", XCSchemeExecutionAction::fromElement);
   postActions = schemeXML::readItems(element, "PostActions", "ExecutionAction", XCSchemeExecutionAction::fromElement);

@@ -28,7 +28,8 @@ struct XCSchemeExecutionAction {
   // environment buildable reference is dropped.
   static XCSchemeExecutionAction fromElement(const XMLElement& element);
   XMLElement xmlElement() const;
-  bool operator==(const XCSchemeExecutionAction&) const = default;
+  // Title, script, environment and kind equal; the shell takes no part.
+  bool operator==(const XCSchemeExecutionAction& other) const;
 };
 
 // The pre- and post-action scripts of the build, test, launch, profile and archive actions. They

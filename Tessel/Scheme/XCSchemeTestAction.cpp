@@ -85,6 +85,23 @@ XMLElement XCSchemeTestAction::xmlElement() const {
   return element;
 }
 
+bool XCSchemeTestAction::operator==(const XCSchemeTestAction& other) const {
+  return testables == other.testables && testPlans == other.testPlans &&
+         buildConfiguration == other.buildConfiguration &&
+         selectedDebuggerIdentifier == other.selectedDebuggerIdentifier &&
+         selectedLauncherIdentifier == other.selectedLauncherIdentifier &&
+         shouldUseLaunchSchemeArgsEnv == other.shouldUseLaunchSchemeArgsEnv &&
+         codeCoverageEnabled == other.codeCoverageEnabled && enableAddressSanitizer == other.enableAddressSanitizer &&
+         enableASanStackUseAfterReturn == other.enableASanStackUseAfterReturn &&
+         enableThreadSanitizer == other.enableThreadSanitizer && enableUBSanitizer == other.enableUBSanitizer &&
+         disableMainThreadChecker == other.disableMainThreadChecker && macroExpansion == other.macroExpansion &&
+         additionalOptions == other.additionalOptions && commandlineArguments == other.commandlineArguments &&
+         environmentVariables == other.environmentVariables && language == other.language &&
+         region == other.region && systemAttachmentLifetime == other.systemAttachmentLifetime &&
+         userAttachmentLifetime == other.userAttachmentLifetime && codeCoverageTargets == other.codeCoverageTargets &&
+         customLLDBInitFile == other.customLLDBInitFile;
+}
+
 std::string_view XCSchemeTestAction::rawValue(AttachmentLifetime lifetime) {
   return rawValueOf<Lifetime>(kLifetimes, lifetime);
 }

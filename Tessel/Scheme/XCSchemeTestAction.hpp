@@ -52,7 +52,8 @@ struct XCSchemeTestAction : XCSchemeSerialAction {
   static XCSchemeTestAction fromElement(const XMLElement& element);
   XMLElement xmlElement() const;
 
-  bool operator==(const XCSchemeTestAction&) const = default;
+  // Every field but the scripts and `onlyGenerateCoverageForSpecifiedTargets`.
+  bool operator==(const XCSchemeTestAction& other) const;
 
   static std::string_view rawValue(AttachmentLifetime lifetime);
   static std::optional<AttachmentLifetime> attachmentLifetimeFromRawValue(std::string_view text);

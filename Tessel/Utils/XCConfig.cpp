@@ -16,11 +16,43 @@
 
 namespace tessel {
 
-XCConfig::XCConfig(const XCConfig& other) = default;
+XCConfig::XCConfig(const XCConfig& other) : Writable(other), buildSettings(other.buildSettings) {
+  // Level by level: each copied configuration gets copies of its includes' own settings and paths,
+  // and its includes are then filled the same way.
+  std::vector<std::pair<XCConfig*, const XCConfig*>> pending{{this, &other}};
+  while (!pending.empty()) {
+    auto [copy, original] = pending.back();
+    pending.pop_back();
+    copy->includes.reserve(original->includes.size());
+    for (const auto& include : original->includes) {
+      copy->includes.push_back(Include{include.include, XCConfig({}, include.config.buildSettings)});
+    }
+    for (std::size_t i = 0; i < original->includes.size(); ++i) {
+      pending.emplace_back(&copy->includes[i].config, &original->includes[i].config);
+    }
+  }
+}
+
 XCConfig::XCConfig(XCConfig&& other) noexcept = default;
-XCConfig& XCConfig::operator=(const XCConfig& other) = default;
+
+XCConfig& XCConfig::operator=(const XCConfig& other) {
+  if (this != &other) *this = XCConfig(other);
+  return *this;
+}
+
 XCConfig& XCConfig::operator=(XCConfig&& other) noexcept = default;
-XCConfig::~XCConfig() = default;
+
+XCConfig::~XCConfig() {
+  // Taken apart one level at a time: every configuration destroyed here has no includes left, so
+  // a deep chain does not recurse.
+  std::vector<Include> pending = std::move(includes);
+  while (!pending.empty()) {
+    Include last = std::move(pending.back());
+    pending.pop_back();
+    for (auto& include : last.config.includes) pending.push_back(std::move(include));
+    last.config.includes.clear();
+  }
+}
 
 
 namespace {
@@ -100,7 +132,8 @@ std::string identity(const platform::FilePath& path) {
 XCConfig load(const platform::FilePath& path, const std::optional<platform::FilePath>& projectPath, LoadChain& chain);
 
 // An include's file loaded next to the including file, else next to the project; none when it
-// cannot be loaded. Only an include cycle is passed on.
+// cannot be loaded. Only the errors of the include chain as a whole (a cycle, too deep a chain)
+// are passed on.
 std::optional<XCConfig::Include> resolveInclude(std::string_view includeText, const platform::FilePath& includingFile,
                                                 const std::optional<platform::FilePath>& projectPath,
                                                 LoadChain& chain) {
@@ -113,10 +146,14 @@ std::optional<XCConfig::Include> resolveInclude(std::string_view includeText, co
       return XCConfig::Include{include, load(projectPath->parent() + include, projectPath, chain)};
     } catch (const XCConfigIncludeCycleError&) {
       throw;
+    } catch (const XCConfigIncludeDepthError&) {
+      throw;
     } catch (const std::exception&) {
       return std::nullopt;
     }
   } catch (const XCConfigIncludeCycleError&) {
+    throw;
+  } catch (const XCConfigIncludeDepthError&) {
     throw;
   } catch (const std::exception&) {
     return std::nullopt;
@@ -125,6 +162,9 @@ std::optional<XCConfig::Include> resolveInclude(std::string_view includeText, co
 
 XCConfig load(const platform::FilePath& path, const std::optional<platform::FilePath>& projectPath, LoadChain& chain) {
   if (!path.exists()) throw XCConfigError::notFound(path);
+  if (chain.paths.size() > XCConfigIncludeDepthError::kMaximumDepth) {
+    throw XCConfigIncludeDepthError(chain.paths.front());
+  }
   auto self = identity(path);
   for (const auto& open : chain.identities) {
     if (open == self) {
@@ -187,11 +227,28 @@ XCConfig load(const platform::FilePath& path, const std::optional<platform::File
   return XCConfig(std::move(includes), std::move(settings));
 }
 
+// Each included configuration (later includes first) followed by its own include tree, in the same
+// order; walked with a stack of its own so that a deep tree does not recurse.
 void appendFlattened(const std::vector<XCConfig::Include>& includes, std::vector<XCConfig>& out) {
-  for (auto it = includes.rbegin(); it != includes.rend(); ++it) {
-    out.emplace_back(std::vector<XCConfig::Include>{}, it->config.buildSettings);
-    appendFlattened(it->config.includes, out);
+  std::vector<const XCConfig*> pending;
+  for (const auto& include : includes) pending.push_back(&include.config);
+  while (!pending.empty()) {
+    const XCConfig* next = pending.back();
+    pending.pop_back();
+    out.emplace_back(std::vector<XCConfig::Include>{}, next->buildSettings);
+    for (const auto& include : next->includes) pending.push_back(&include.config);
   }
+}
+
+bool sameSettings(const XCConfig::BuildSettings& a, const XCConfig::BuildSettings& b) {
+  if (a.size() != b.size()) return false;
+  std::unordered_map<std::string_view, std::string_view> table;
+  for (const auto& [name, value] : a) table.emplace(name, value);
+  for (const auto& [name, value] : b) {
+    auto found = table.find(name);
+    if (found == table.end() || found->second != value) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -200,6 +257,11 @@ std::string XCConfigIncludeCycleError::description() const {
   std::string text = "The .xcconfig file " + path_.string() + " includes itself:";
   for (std::size_t i = 0; i < chain_.size(); ++i) text += (i == 0 ? " " : " -> ") + chain_[i].string();
   return text;
+}
+
+std::string XCConfigIncludeDepthError::description() const {
+  return "The .xcconfig file " + path_.string() + " includes files nested more than " + std::to_string(kMaximumDepth) +
+         " levels deep";
 }
 
 XCConfig::XCConfig(std::vector<Include> includes, BuildSettings buildSettings)
@@ -247,12 +309,15 @@ void XCConfig::write(const platform::FilePath& path, bool /*override*/) {
 }
 
 bool XCConfig::operator==(const XCConfig& other) const {
-  if (includes != other.includes || buildSettings.size() != other.buildSettings.size()) return false;
-  std::unordered_map<std::string_view, std::string_view> table;
-  for (const auto& [name, value] : buildSettings) table.emplace(name, value);
-  for (const auto& [name, value] : other.buildSettings) {
-    auto found = table.find(name);
-    if (found == table.end() || found->second != value) return false;
+  std::vector<std::pair<const XCConfig*, const XCConfig*>> pending{{this, &other}};
+  while (!pending.empty()) {
+    auto [a, b] = pending.back();
+    pending.pop_back();
+    if (a->includes.size() != b->includes.size() || !sameSettings(a->buildSettings, b->buildSettings)) return false;
+    for (std::size_t i = 0; i < a->includes.size(); ++i) {
+      if (a->includes[i].include != b->includes[i].include) return false;
+      pending.emplace_back(&a->includes[i].config, &b->includes[i].config);
+    }
   }
   return true;
 }

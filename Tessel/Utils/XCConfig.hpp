@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,6 +35,28 @@ class XCConfigIncludeCycleError : public platform::Error {
   std::vector<platform::FilePath> chain_;
 };
 
+// A configuration settings file whose includes nest deeper than `kMaximumDepth` files below it.
+// `path` is the file the load started from.
+class XCConfigIncludeDepthError : public platform::Error {
+ public:
+  // Deeper chains are refused: loading recurses once per level, and real files nest a few levels.
+  static constexpr std::size_t kMaximumDepth = 512;
+
+  explicit XCConfigIncludeDepthError(platform::FilePath path) : path_(std::move(path)) {}
+
+  const platform::FilePath& path() const { return path_; }
+
+  std::string domain() const override { return "Tessel.XCConfigIncludeDepthError"; }
+  int code() const override { return 0; }
+  // "The .xcconfig file <path> includes files nested more than 512 levels deep"
+  std::string description() const override;
+  // The user needs to know which file to look at.
+  std::string localizedDescription() const override { return description(); }
+
+ private:
+  platform::FilePath path_;
+};
+
 // A configuration settings file (`.xcconfig`): the files it includes, each loaded, and its own
 // settings in the order of the file.
 class XCConfig : public Writable {
@@ -44,6 +67,8 @@ class XCConfig : public Writable {
 
   XCConfig(std::vector<Include> includes, BuildSettings buildSettings);
   // Defined where Include is complete: a vector of an incomplete type cannot be destroyed or copied.
+  // Copying, destroying, comparing and flattening walk the include tree without recursion, so a
+  // tree built in memory may be of any depth.
   XCConfig(const XCConfig& other);
   XCConfig(XCConfig&& other) noexcept;
   XCConfig& operator=(const XCConfig& other);
@@ -54,8 +79,8 @@ class XCConfig : public Writable {
   // including file, then next to the project at `projectPath` (its folder); one found in neither
   // place, or failing to load, is left out without a report. An include after "//" on its line is
   // a comment. Throws XCConfigError::notFound when nothing is at `path`, platform::FileError when
-  // the file cannot be read as UTF-8 text, and XCConfigIncludeCycleError when a file includes
-  // itself.
+  // the file cannot be read as UTF-8 text, XCConfigIncludeCycleError when a file includes itself,
+  // and XCConfigIncludeDepthError when includes nest too deep.
   explicit XCConfig(const platform::FilePath& path, const std::optional<platform::FilePath>& projectPath = std::nullopt);
 
   // The include lines' paths as written, with the loaded files, in the order of the lines.

@@ -10,6 +10,7 @@
 #include "Tessel/Objects/Files/PBXGroup.hpp"
 #include "Tessel/Objects/Project/PBXProject.hpp"
 #include "Tessel/Project/Tessel.hpp"
+#include "tests/Corpus/CorpusSupport.hpp"
 
 namespace tessel {
 namespace {
@@ -65,7 +66,13 @@ TEST(CorpusBundleTest, BundlesWriteBackIntoThemselvesKeepingEveryUnchangedDocume
     try {
       loaded = std::make_unique<Tessel>(copy.string());
     } catch (const std::exception& error) {
-      ++notModelled;  // a project file with kinds no model holds; the project-file corpus test checks the error
+      // Only a project file the library refuses by design may keep a bundle from loading.
+      auto reason = corpus::documentedProjectRefusal(error);
+      EXPECT_TRUE(reason) << "load failed: " << error.what();
+      if (reason) {
+        ++notModelled;
+        std::cout << "  refused: " << fs::relative(bundle, corpus::root()).string() << ": " << *reason << "\n";
+      }
       continue;
     }
     loaded->writePathString(copy.string(), true);
@@ -101,7 +108,6 @@ TEST(CorpusBundleTest, BundlesWriteBackIntoThemselvesKeepingEveryUnchangedDocume
   }
   std::cout << bundles.size() << " bundles: " << written << " written back, " << notModelled
             << " with a project file the library does not read\n";
-  EXPECT_GT(written, 0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -9,10 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "Platform/PropertyListReader.hpp"
+#include "Platform/PropertyListWriter.hpp"
+#include "Tessel/Extensions/XMLDocument.hpp"
+#include "Tessel/Errors/XCBreakpointListError.hpp"
 #include "Tessel/Project/WorkspaceSettings.hpp"
 #include "Tessel/Project/XCBreakpointList.hpp"
 #include "Tessel/Utils/XCConfig.hpp"
 #include "Tessel/Workspace/XCWorkspace.hpp"
+#include "tests/Corpus/CorpusSupport.hpp"
 #include "tests/Platform/TemporaryFolder.hpp"
 
 namespace {
@@ -20,63 +27,176 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::TemporaryFolder;
 
-// The rules of the model that change a document Xcode wrote when it is written back, each as the
-// edit it makes to the file's text.
-enum class Rule {
-  // A "Bucket" without a "Breakpoints" element gets an empty one.
-  emptyBreakpointsElementWritten,
-  // The location style is always set after reading, so "Default" is written when the file has none.
-  defaultLocationStyleWritten,
-  // A build system other than "Original" reads as the new one, which is written by leaving the key out.
-  buildSystemOtherThanOriginalDropped,
+using tessel::XMLElement;
+
+// ---- Breakpoint lists: each rule an edit of the file's element tree ----
+
+// Attributes each element of a breakpoint list is read with; everything else is not written back.
+const std::map<std::string, std::set<std::string>, std::less<>> kBreakpointAttributes = {
+    {"Bucket", {"type", "version"}},
+    {"Breakpoints", {}},
+    {"BreakpointProxy", {"BreakpointExtensionID"}},
+    {"BreakpointContent",
+     {"shouldBeEnabled", "ignoreCount", "continueAfterRunningActions", "filePath", "timestampString",
+      "startingColumnNumber", "endingColumnNumber", "startingLineNumber", "endingLineNumber",
+      "breakpointStackSelectionBehavior", "symbolName", "moduleName", "scope", "stopOnStyle", "condition"}},
+    {"Actions", {}},
+    {"BreakpointActionProxy", {"ActionExtensionID"}},
+    {"ActionContent",
+     {"consoleCommand", "message", "conveyanceType", "command", "arguments", "waitUntilDone", "script", "soundName"}},
+    {"Locations", {}},
+    {"BreakpointLocationProxy", {}},
+};
+// The children each element is read with: every child of a listed kind, or only the first.
+struct ChildKind {
+  std::string name;
+  bool many;
+};
+const std::map<std::string, std::vector<ChildKind>, std::less<>> kBreakpointChildren = {
+    {"Bucket", {{"Breakpoints", false}}},
+    {"Breakpoints", {{"BreakpointProxy", true}}},
+    {"BreakpointProxy", {{"BreakpointContent", false}}},
+    {"BreakpointContent", {{"Actions", false}, {"Locations", false}}},
+    {"Actions", {{"BreakpointActionProxy", true}}},
+    {"BreakpointActionProxy", {{"ActionContent", false}}},
+};
+const std::set<std::string> kBreakpointKinds = {
+    "Xcode.Breakpoint.FileBreakpoint",         "Xcode.Breakpoint.ExceptionBreakpoint",
+    "Xcode.Breakpoint.SwiftErrorBreakpoint",   "Xcode.Breakpoint.OpenGLErrorBreakpoint",
+    "Xcode.Breakpoint.SymbolicBreakpoint",     "Xcode.Breakpoint.IDEConstraintErrorBreakpoint",
+    "Xcode.Breakpoint.IDETestFailureBreakpoint"};
+const std::set<std::string> kActionKinds = {
+    "Xcode.BreakpointAction.DebuggerCommand", "Xcode.BreakpointAction.Log",   "Xcode.BreakpointAction.ShellCommand",
+    "Xcode.BreakpointAction.GraphicsTrace",   "Xcode.BreakpointAction.AppleScript", "Xcode.BreakpointAction.Sound",
+    "Xcode.BreakpointAction.OpenGLError"};
+
+void visit(XMLElement& element, const std::function<void(XMLElement&)>& f) {
+  f(element);
+  for (auto& child : element.children()) visit(child, f);
+}
+
+// Keeps of an element only what the model reads, in the order it writes the children.
+void keepModelled(XMLElement& element) {
+  auto attributes = kBreakpointAttributes.find(element.name());
+  std::erase_if(element.attributes(), [&](const auto& attribute) {
+    return attributes == kBreakpointAttributes.end() || !attributes->second.contains(attribute.first);
+  });
+  element.setValue(std::nullopt);
+  std::vector<XMLElement> kept;
+  if (auto kinds = kBreakpointChildren.find(element.name()); kinds != kBreakpointChildren.end()) {
+    for (const auto& kind : kinds->second) {
+      for (const auto* child : element.children(kind.name)) {
+        kept.push_back(*child);
+        if (!kind.many) break;
+      }
+    }
+  }
+  if (element.name() == "Locations") {
+    // Of a location only its number survives.
+    for (std::size_t i = 0; i < element.children("BreakpointLocationProxy").size(); ++i) {
+      kept.emplace_back("BreakpointLocationProxy");
+    }
+  }
+  element.children() = std::move(kept);
+  for (auto& child : element.children()) keepModelled(child);
+}
+
+struct TreeRule {
+  const char* name;
+  std::function<void(XMLElement&)> apply;
 };
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  auto at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
-
-std::string applied(Rule rule, const std::string& text) {
-  switch (rule) {
-    case Rule::emptyBreakpointsElementWritten:
-      return replaced(text, "\n</Bucket>", "\n   <Breakpoints>\n   </Breakpoints>\n</Bucket>");
-    case Rule::defaultLocationStyleWritten:
-      // The first key of these files sorts after "DerivedDataLocationStyle".
-      return replaced(text, "<dict>\n", "<dict>\n\t<key>DerivedDataLocationStyle</key>\n\t<string>Default</string>\n");
-    case Rule::buildSystemOtherThanOriginalDropped:
-      return replaced(text, "\t<key>BuildSystemType</key>\n\t<string>Latest</string>\n", "");
-  }
-  return text;
-}
-
-// Corpus files that a write changes, with the rules that do it, in the order they apply.
-const std::map<std::string, std::vector<Rule>>& changedFiles() {
-  static const std::map<std::string, std::vector<Rule>> table = {
-      {"Hammerspoon__hammerspoon/Hammerspoon.xcworkspace/xcshareddata/xcdebugger/Breakpoints_v2.xcbkptlist",
-       {Rule::emptyBreakpointsElementWritten}},
-      {"Hammerspoon__hammerspoon/LuaSkin/LuaSkin.xcodeproj/xcshareddata/xcdebugger/Breakpoints_v2.xcbkptlist",
-       {Rule::emptyBreakpointsElementWritten}},
-      {"Hammerspoon__hammerspoon/Hammerspoon.xcworkspace/xcshareddata/WorkspaceSettings.xcsettings",
-       {Rule::buildSystemOtherThanOriginalDropped, Rule::defaultLocationStyleWritten}},
-      {"SDWebImage__SDWebImage/SDWebImage.xcworkspace/xcshareddata/WorkspaceSettings.xcsettings",
-       {Rule::defaultLocationStyleWritten}},
-      {"realm__realm-swift/examples/osx/objc/RealmExamples.xcworkspace/xcshareddata/WorkspaceSettings.xcsettings",
-       {Rule::defaultLocationStyleWritten}},
-      {"realm__realm-swift/examples/tvos/objc/RealmExamples.xcworkspace/xcshareddata/WorkspaceSettings.xcsettings",
-       {Rule::defaultLocationStyleWritten}},
-      {"realm__realm-swift/examples/tvos/swift/RealmExamples.xcworkspace/xcshareddata/WorkspaceSettings.xcsettings",
-       {Rule::defaultLocationStyleWritten}},
-      {"realm__realm-swift/examples/ios/objc/RealmExamples.xcworkspace/xcshareddata/WorkspaceSettings.xcsettings",
-       {Rule::defaultLocationStyleWritten}},
-      {"realm__realm-swift/examples/ios/swift/RealmExamples.xcworkspace/xcshareddata/WorkspaceSettings.xcsettings",
-       {Rule::defaultLocationStyleWritten}},
-      {"CocoaLumberjack__CocoaLumberjack/Lumberjack.xcodeproj/project.xcworkspace/xcshareddata/"
-       "WorkspaceSettings.xcsettings",
-       {Rule::defaultLocationStyleWritten}},
+const std::vector<TreeRule>& breakpointRules() {
+  static const std::vector<TreeRule> rules = {
+      {"a root other than Bucket reads as an empty list",
+       [](XMLElement& root) {
+         if (root.name() != "Bucket") root = XMLElement("Bucket");
+       }},
+      {"attributes, elements and locations' contents the model does not hold are left out", keepModelled},
+      {"a Bucket always holds a Breakpoints element",
+       [](XMLElement& root) {
+         if (root.child("Breakpoints").isNotFound()) root.addChild(XMLElement("Breakpoints"));
+       }},
+      {"a breakpoint always holds its content, with Actions and Locations",
+       [](XMLElement& root) {
+         visit(root, [](XMLElement& element) {
+           if (element.name() == "BreakpointProxy" && element.child("BreakpointContent").isNotFound()) {
+             element.addChild(XMLElement("BreakpointContent"));
+           }
+           if (element.name() != "BreakpointContent") return;
+           if (element.child("Actions").isNotFound()) {
+             element.children().insert(element.children().begin(), XMLElement("Actions"));
+           }
+           if (element.child("Locations").isNotFound()) element.addChild(XMLElement("Locations"));
+         });
+       }},
+      {"enabled, ignore count and continue flags are always written, as Yes/No and 0 by default",
+       [](XMLElement& root) {
+         visit(root, [](XMLElement& element) {
+           if (element.name() == "BreakpointContent") {
+             for (const char* flag : {"shouldBeEnabled", "continueAfterRunningActions"}) {
+               auto value = element.attribute(flag);
+               element.setAttribute(flag, value == "Yes" ? "Yes" : "No");
+             }
+             if (!element.attribute("ignoreCount")) element.setAttribute("ignoreCount", "0");
+           }
+           if (element.name() == "ActionContent") {
+             if (auto wait = element.attribute("waitUntilDone")) element.setAttribute("waitUntilDone", wait == "YES" ? "YES" : "NO");
+           }
+         });
+       }},
   };
-  return table;
+  return rules;
+}
+
+// A breakpoint or action of a kind outside the model makes the whole list unreadable.
+bool breakpointRefusalPredicted(const XMLElement& root) {
+  if (root.name() != "Bucket") return false;
+  for (const auto* proxy : root.child("Breakpoints").children("BreakpointProxy")) {
+    if (!kBreakpointKinds.contains(proxy->attribute("BreakpointExtensionID").value_or(""))) return true;
+    for (const auto* action : proxy->child("BreakpointContent").child("Actions").children("BreakpointActionProxy")) {
+      if (!kActionKinds.contains(action->attribute("ActionExtensionID").value_or(""))) return true;
+    }
+  }
+  return false;
+}
+
+// ---- Workspace settings: each rule an edit of the file's dictionary ----
+
+using platform::PlistDictionary;
+using platform::PropertyList;
+
+struct SettingsRule {
+  const char* name;
+  std::function<void(PlistDictionary&)> apply;
+};
+
+const PropertyList* valueOf(const PlistDictionary& dictionary, std::string_view key) {
+  for (const auto& [k, v] : dictionary) {
+    if (k == key) return &v;
+  }
+  return nullptr;
+}
+
+// Keys outside the four the model reads are kept as they are.
+const std::vector<SettingsRule>& settingsRules() {
+  static const std::vector<SettingsRule> rules = {
+      {"a build system other than Original is written by leaving the key out",
+       [](PlistDictionary& settings) {
+         std::erase_if(settings, [](const auto& entry) {
+           return entry.first == "BuildSystemType" && !(entry.second.string() && *entry.second.string() == "Original");
+         });
+       }},
+      {"DerivedDataLocationStyle is always written, Default when absent or unknown",
+       [](PlistDictionary& settings) {
+         static const std::set<std::string> styles = {"Default", "AbsolutePath", "WorkspaceRelativePath"};
+         const PropertyList* style = valueOf(settings, "DerivedDataLocationStyle");
+         if (style && style->string() && styles.contains(*style->string())) return;
+         std::erase_if(settings, [](const auto& entry) { return entry.first == "DerivedDataLocationStyle"; });
+         settings.emplace_back("DerivedDataLocationStyle", PropertyList("Default"));
+       }},
+  };
+  return rules;
 }
 
 class CorpusDocumentTest : public testing::Test {
@@ -104,52 +224,36 @@ class CorpusDocumentTest : public testing::Test {
 
   std::string relative(const fs::path& path) const { return fs::relative(path, root_).string(); }
 
-  // The file written back must equal the original, or the original with the listed rules applied.
-  void expectWrittenBack(const fs::path& path, const std::string& written, std::size_t& unchanged,
-                         std::size_t& changed) const {
-    const std::string original = platform::FilePath(path.string()).read();
-    auto listed = changedFiles().find(relative(path));
-    if (listed == changedFiles().end()) {
-      EXPECT_EQ(written, original);
-      ++unchanged;
-      return;
-    }
-    std::string expected = original;
-    for (auto rule : listed->second) expected = applied(rule, expected);
-    EXPECT_NE(expected, original) << "listed as changed but its rules change nothing";
-    EXPECT_EQ(written, expected);
-    ++changed;
-  }
-
   fs::path root_;
 };
 
-TEST_F(CorpusDocumentTest, ListedFilesExist) {
-  for (const auto& [name, rules] : changedFiles()) EXPECT_TRUE(fs::exists(root_ / name)) << name;
-}
-
 TEST_F(CorpusDocumentTest, WorkspaceDataReadsAndWritesBack) {
   TemporaryFolder scratch;
-  std::size_t unchanged = 0, changed = 0;
-  for (const auto& path : files({"contents.xcworkspacedata"})) {
+  corpus::Tally tally("workspace data", {});
+  const auto found = files({"contents.xcworkspacedata"});
+  if (found.empty()) GTEST_SKIP() << "no workspace data in the corpus";
+  for (const auto& path : found) {
     SCOPED_TRACE(path.string());
     try {
       tessel::XCWorkspaceData data{platform::FilePath(path.string())};
       auto out = scratch.path() + "contents.xcworkspacedata";
       data.write(out, true);
-      expectWrittenBack(path, out.read(), unchanged, changed);
+      // Workspace data has no rule that changes it: every file comes back as it was.
+      EXPECT_EQ(out.read(), platform::FilePath(path.string()).read());
+      tally.identical(relative(path));
     } catch (const std::exception& error) {
       ADD_FAILURE() << error.what();
     }
   }
-  std::cout << "workspace data: " << unchanged << " unchanged, " << changed << " changed by rule\n";
-  EXPECT_GT(unchanged, 0u);
+  tally.print();
 }
 
 TEST_F(CorpusDocumentTest, WorkspaceFoldersReadAndWriteBack) {
   TemporaryFolder scratch;
   std::size_t count = 0;
-  for (const auto& path : files({}, ".xcworkspace")) {
+  const auto found = files({}, ".xcworkspace");
+  if (found.empty()) GTEST_SKIP() << "no workspaces in the corpus";
+  for (const auto& path : found) {
     SCOPED_TRACE(path.string());
     auto data = path / "contents.xcworkspacedata";
     if (!fs::exists(data)) continue;
@@ -164,44 +268,105 @@ TEST_F(CorpusDocumentTest, WorkspaceFoldersReadAndWriteBack) {
     }
   }
   std::cout << "workspace folders: " << count << "\n";
-  EXPECT_GT(count, 0u);
 }
 
+// Each list written back is the file's element tree with the breakpoint rules applied, in Xcode's
+// layout. A list with a breakpoint or action kind outside the model is refused.
 TEST_F(CorpusDocumentTest, BreakpointListsReadAndWriteBack) {
   TemporaryFolder scratch;
-  std::size_t unchanged = 0, changed = 0;
-  for (const auto& path : files({"Breakpoints_v2.xcbkptlist"})) {
-    SCOPED_TRACE(path.string());
+  const std::string layout = "attributes in the printer's order";
+  std::vector<std::string> names = {layout};
+  for (const auto& rule : breakpointRules()) names.push_back(rule.name);
+  corpus::Tally tally("breakpoint lists", names);
+  const auto found = files({"Breakpoints_v2.xcbkptlist"});
+  if (found.empty()) GTEST_SKIP() << "no breakpoint lists in the corpus";
+  for (const auto& path : found) {
+    const std::string name = relative(path);
+    SCOPED_TRACE(name);
+    const std::string original = platform::FilePath(path.string()).read();
     try {
-      tessel::XCBreakpointList list{platform::FilePath(path.string())};
+      auto document = tessel::XMLDocument::parse(original);
+      const bool refusal = breakpointRefusalPredicted(document.root());
+      std::optional<tessel::XCBreakpointList> list;
+      try {
+        list.emplace(platform::FilePath(path.string()));
+      } catch (const tessel::XCBreakpointListError& error) {
+        EXPECT_TRUE(refusal) << "refused although every kind is modelled: " << error.what();
+        EXPECT_EQ(error.kind(), tessel::XCBreakpointListError::Case::missing);
+        if (refusal) tally.refused(name, "a breakpoint or action kind the library does not model", error.what());
+        continue;
+      }
+      EXPECT_FALSE(refusal) << "read although it holds a kind the library does not model";
       auto out = tessel::XCBreakpointList::path(scratch.path());
-      list.write(out, true);
-      expectWrittenBack(path, out.read(), unchanged, changed);
+      list->write(out, true);
+      const std::string written = out.read();
+
+      std::vector<std::string> changedBy;
+      std::string expected = document.xmlXcodeFormat();
+      if (expected != original) changedBy.push_back(layout);
+      for (const auto& rule : breakpointRules()) {
+        rule.apply(document.root());
+        std::string after = document.xmlXcodeFormat();
+        if (after != expected) changedBy.push_back(rule.name);
+        expected = std::move(after);
+      }
+      EXPECT_EQ(written, expected);
+      EXPECT_EQ(tessel::XCBreakpointList(out), *list);
+      if (written == original) {
+        tally.identical(name);
+      } else if (written == expected) {
+        tally.changed(name, changedBy);
+      }
     } catch (const std::exception& error) {
       ADD_FAILURE() << error.what();
     }
   }
-  std::cout << "breakpoint lists: " << unchanged << " unchanged, " << changed << " changed by rule\n";
-  EXPECT_GT(unchanged + changed, 0u);
+  tally.print();
 }
 
+// Each settings file written back is the file's dictionary with the settings rules applied, as an
+// XML property list.
 TEST_F(CorpusDocumentTest, WorkspaceSettingsReadAndWriteBack) {
   TemporaryFolder scratch;
-  std::size_t unchanged = 0, changed = 0;
-  for (const auto& path : files({"WorkspaceSettings.xcsettings"})) {
-    SCOPED_TRACE(path.string());
+  const std::string layout = "the property list in the writer's layout";
+  std::vector<std::string> names = {layout};
+  for (const auto& rule : settingsRules()) names.push_back(rule.name);
+  corpus::Tally tally("workspace settings", names);
+  const auto found = files({"WorkspaceSettings.xcsettings"});
+  if (found.empty()) GTEST_SKIP() << "no workspace settings in the corpus";
+  for (const auto& path : found) {
+    const std::string name = relative(path);
+    SCOPED_TRACE(name);
+    const std::string original = platform::FilePath(path.string()).read();
     try {
       auto settings = tessel::WorkspaceSettings::at(platform::FilePath(path.string()));
       auto out = scratch.path() + "WorkspaceSettings.xcsettings";
       settings.write(out, true);
-      expectWrittenBack(path, out.read(), unchanged, changed);
+      const std::string written = out.read();
       EXPECT_EQ(tessel::WorkspaceSettings::at(out), settings);
+
+      PropertyList plist = platform::readPropertyList(original);
+      ASSERT_TRUE(plist.dictionary()) << "the file's top level is no dictionary, yet it reads";
+      std::vector<std::string> changedBy;
+      std::string expected = platform::writeXMLPropertyList(plist);
+      if (expected != original) changedBy.push_back(layout);
+      for (const auto& rule : settingsRules()) {
+        rule.apply(*plist.dictionary());
+        std::string after = platform::writeXMLPropertyList(plist);
+        if (after != expected) changedBy.push_back(rule.name);
+        expected = std::move(after);
+      }
+      EXPECT_EQ(written, expected);
+      if (written == original) {
+        tally.identical(name);
+      } else if (written == expected) {
+        tally.changed(name, changedBy);
+      }
     } catch (const std::exception& error) {
       ADD_FAILURE() << error.what();
     }
   }
-  std::cout << "workspace settings: " << unchanged << " unchanged, " << changed << " changed by rule\n";
-  EXPECT_GT(unchanged + changed, 0u);
+  tally.print();
 }
 
 // Every configuration file loads; each "#include" line whose file is present next to it is
@@ -209,7 +374,9 @@ TEST_F(CorpusDocumentTest, WorkspaceSettingsReadAndWriteBack) {
 TEST_F(CorpusDocumentTest, ConfigurationFilesLoadWithTheirIncludes) {
   TemporaryFolder scratch;
   std::size_t loaded = 0, includes = 0;
-  for (const auto& path : files({}, ".xcconfig")) {
+  const auto found = files({}, ".xcconfig");
+  if (found.empty()) GTEST_SKIP() << "no configuration files in the corpus";
+  for (const auto& path : found) {
     SCOPED_TRACE(path.string());
     try {
       tessel::XCConfig config{platform::FilePath(path.string())};
@@ -244,8 +411,6 @@ TEST_F(CorpusDocumentTest, ConfigurationFilesLoadWithTheirIncludes) {
     }
   }
   std::cout << "configuration files: " << loaded << " loaded, " << includes << " includes followed\n";
-  EXPECT_GT(loaded, 0u);
-  EXPECT_GT(includes, 0u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "Tessel/Extensions/XMLDocument.hpp"
 #include "Tessel/Scheme/XCScheme.hpp"
 #include "Tessel/Scheme/XCSchemeManagement.hpp"
+#include "tests/Corpus/CorpusSupport.hpp"
 #include "tests/Platform/TemporaryFolder.hpp"
 
 namespace {
@@ -29,7 +31,7 @@ using tessel::XMLElement;
 enum class Rule {
   // The printer's attribute order differs from the one Xcode used in this file.
   attributeOrder,
-  // Attributes and elements Xcode writes that the model does not hold are not written back.
+  // Attributes and children the model does not read are not written back.
   unmodeledDropped,
   // A truth value in another spelling ("Yes", or any other text) is written as "YES" or "NO".
   booleanSpellings,
@@ -43,11 +45,14 @@ enum class Rule {
   emptyContainersDropped,
   // The children of actions and testables come in the model's order.
   childOrder,
+  // An execution action keeps its type (a shell script when it has none) and writes its title,
+  // and a shell script its script text, also when the file had none.
+  executionActionDefaults,
 };
 
 constexpr Rule kEdits[] = {Rule::unmodeledDropped, Rule::booleanSpellings,      Rule::defaultsAdded,
                            Rule::defaultsLeftOut,  Rule::containersAlwaysWritten, Rule::emptyContainersDropped,
-                           Rule::childOrder};
+                           Rule::childOrder, Rule::executionActionDefaults};
 
 const char* ruleName(Rule rule) {
   switch (rule) {
@@ -59,6 +64,7 @@ const char* ruleName(Rule rule) {
     case Rule::containersAlwaysWritten: return "lists always written";
     case Rule::emptyContainersDropped: return "empty lists dropped";
     case Rule::childOrder: return "child order";
+    case Rule::executionActionDefaults: return "execution action type, title and script written";
   }
   return "";
 }
@@ -71,23 +77,80 @@ void visit(XMLElement& element, std::string_view parent, const std::function<voi
   for (auto& child : element.children()) visit(child, element.name(), f);
 }
 
-// What Xcode writes that the model does not hold, as found in the corpus: (element, attribute) and
-// (parent, child element).
-const Pairs kUnmodeledAttributes = {
-    {"BuildActionEntry", "hideIssues"},        {"LaunchAction", "debugXPCServices"},
-    {"LaunchAction", "migratedStopOnEveryIssue"}, {"LaunchAction", "notificationPayloadFile"},
-    {"LaunchAction", "viewDebuggingEnabled"},  {"ProfileAction", "notificationPayloadFile"},
-    {"TestAction", "shouldAutocreateTestPlan"},
+// The attributes each element is read with; every other attribute of these elements is not written
+// back. Elements not listed (containers) have no attributes in the model.
+const std::map<std::string_view, std::set<std::string_view>> kModelledAttributes = {
+    {"Scheme", {"LastUpgradeVersion", "version", "wasCreatedForAppExtension"}},
+    {"BuildAction", {"parallelizeBuildables", "buildImplicitDependencies", "runPostActionsOnFailure"}},
+    {"BuildActionEntry",
+     {"buildForTesting", "buildForRunning", "buildForProfiling", "buildForArchiving", "buildForAnalyzing"}},
+    {"BuildableReference",
+     {"BuildableIdentifier", "BlueprintIdentifier", "BuildableName", "BlueprintName", "ReferencedContainer"}},
+    {"BuildableProductRunnable", {"runnableDebuggingMode"}},
+    {"RemoteRunnable", {"runnableDebuggingMode", "BundleIdentifier", "RemotePath"}},
+    {"PathRunnable", {"runnableDebuggingMode", "FilePath"}},
+    {"ExecutionAction", {"ActionType"}},
+    {"ActionContent", {"title", "scriptText", "shellToInvoke"}},
+    {"TestAction",
+     {"buildConfiguration", "selectedDebuggerIdentifier", "selectedLauncherIdentifier", "shouldUseLaunchSchemeArgsEnv",
+      "codeCoverageEnabled", "onlyGenerateCoverageForSpecifiedTargets", "enableAddressSanitizer",
+      "enableASanStackUseAfterReturn", "enableThreadSanitizer", "enableUBSanitizer", "disableMainThreadChecker",
+      "language", "region", "systemAttachmentLifetime", "userAttachmentLifetime", "customLLDBInitFile"}},
+    {"LaunchAction",
+     {"selectedDebuggerIdentifier", "selectedLauncherIdentifier", "buildConfiguration", "launchStyle",
+      "askForAppToLaunch", "customWorkingDirectory", "useCustomWorkingDirectory", "ignoresPersistentStateOnLaunch",
+      "debugDocumentVersioning", "debugServiceExtension", "allowLocationSimulation", "enableGPUFrameCaptureMode",
+      "enableGPUValidationMode", "enableAddressSanitizer", "enableASanStackUseAfterReturn", "enableThreadSanitizer",
+      "stopOnEveryThreadSanitizerIssue", "enableUBSanitizer", "stopOnEveryUBSanitizerIssue",
+      "disableMainThreadChecker", "disablePerformanceAntipatternChecker", "stopOnEveryMainThreadCheckerIssue",
+      "language", "region", "launchAutomaticallySubstyle", "customLaunchCommand", "customLLDBInitFile"}},
+    {"ProfileAction",
+     {"buildConfiguration", "shouldUseLaunchSchemeArgsEnv", "savedToolIdentifier", "ignoresPersistentStateOnLaunch",
+      "customWorkingDirectory", "useCustomWorkingDirectory", "debugDocumentVersioning", "askForAppToLaunch",
+      "enableTestabilityWhenProfilingTests", "launchAutomaticallySubstyle"}},
+    {"AnalyzeAction", {"buildConfiguration"}},
+    {"ArchiveAction", {"buildConfiguration", "revealArchiveInOrganizer", "customArchiveName"}},
+    {"TestableReference", {"skipped", "parallelizable", "testExecutionOrdering", "useTestSelectionWhitelist"}},
+    {"Test", {"Identifier"}},
+    {"TestPlanReference", {"reference", "default"}},
+    {"CommandLineArgument", {"argument", "isEnabled"}},
+    {"EnvironmentVariable", {"key", "value", "isEnabled"}},
+    {"AdditionalOption", {"key", "value", "isEnabled"}},
+    {"LocationScenarioReference", {"identifier", "referenceType"}},
+    {"StoreKitConfigurationFileReference", {"identifier"}},
 };
-const Pairs kUnmodeledChildren = {{"LaunchAction", "EnvironmentVariable"}};
+
+// The children each element with a fixed set of them is read with, in the order they are written;
+// other children of these elements are not written back.
+const std::map<std::string_view, std::vector<std::string_view>> kChildOrder = {
+    {"Scheme", {"BuildAction", "TestAction", "LaunchAction", "ProfileAction", "AnalyzeAction", "ArchiveAction"}},
+    {"BuildAction", {"PreActions", "PostActions", "BuildActionEntries"}},
+    {"TestAction",
+     {"PreActions", "PostActions", "TestPlans", "MacroExpansion", "Testables", "CommandLineArguments",
+      "EnvironmentVariables", "AdditionalOptions", "CodeCoverageTargets"}},
+    {"LaunchAction",
+     {"PreActions", "PostActions", "BuildableProductRunnable", "RemoteRunnable", "PathRunnable",
+      "LocationScenarioReference", "MacroExpansion", "CommandLineArguments", "EnvironmentVariables",
+      "StoreKitConfigurationFileReference", "AdditionalOptions"}},
+    {"ProfileAction",
+     {"PreActions", "PostActions", "BuildableProductRunnable", "RemoteRunnable", "PathRunnable",
+      "CommandLineArguments", "EnvironmentVariables", "MacroExpansion"}},
+    {"TestableReference", {"BuildableReference", "LocationScenarioReference", "SelectedTests", "SkippedTests"}},
+    {"ExecutionAction", {"ActionContent"}},
+    {"ActionContent", {"EnvironmentBuildable"}},
+};
 
 void dropUnmodeled(XMLElement& root) {
   visit(root, "", [](XMLElement& element, std::string_view) {
-    for (auto it = element.attributes().begin(); it != element.attributes().end();) {
-      it = kUnmodeledAttributes.contains({element.name(), it->first}) ? element.attributes().erase(it) : std::next(it);
-    }
-    std::erase_if(element.children(),
-                  [&](const XMLElement& child) { return kUnmodeledChildren.contains({element.name(), child.name()}); });
+    auto modelled = kModelledAttributes.find(element.name());
+    std::erase_if(element.attributes(), [&](const auto& attribute) {
+      return modelled == kModelledAttributes.end() || !modelled->second.contains(attribute.first);
+    });
+    auto children = kChildOrder.find(element.name());
+    if (children == kChildOrder.end()) return;
+    std::erase_if(element.children(), [&](const XMLElement& child) {
+      return std::find(children->second.begin(), children->second.end(), child.name()) == children->second.end();
+    });
   });
 }
 
@@ -217,21 +280,6 @@ void dropEmptyContainers(XMLElement& root) {
   });
 }
 
-const std::map<std::string_view, std::vector<std::string_view>> kChildOrder = {
-    {"Scheme", {"BuildAction", "TestAction", "LaunchAction", "ProfileAction", "AnalyzeAction", "ArchiveAction"}},
-    {"BuildAction", {"PreActions", "PostActions", "BuildActionEntries"}},
-    {"TestAction",
-     {"PreActions", "PostActions", "TestPlans", "MacroExpansion", "Testables", "CommandLineArguments",
-      "EnvironmentVariables", "AdditionalOptions", "CodeCoverageTargets"}},
-    {"LaunchAction",
-     {"PreActions", "PostActions", "BuildableProductRunnable", "RemoteRunnable", "PathRunnable",
-      "LocationScenarioReference", "MacroExpansion", "CommandLineArguments", "EnvironmentVariables",
-      "StoreKitConfigurationFileReference", "AdditionalOptions"}},
-    {"ProfileAction",
-     {"PreActions", "PostActions", "BuildableProductRunnable", "RemoteRunnable", "PathRunnable",
-      "CommandLineArguments", "EnvironmentVariables", "MacroExpansion"}},
-    {"TestableReference", {"BuildableReference", "LocationScenarioReference", "SelectedTests", "SkippedTests"}},
-};
 
 void orderChildren(XMLElement& root) {
   visit(root, "", [](XMLElement& element, std::string_view) {
@@ -253,18 +301,54 @@ void apply(Rule rule, XMLElement& root) {
     case Rule::containersAlwaysWritten: return writeContainers(root);
     case Rule::emptyContainersDropped: return dropEmptyContainers(root);
     case Rule::childOrder: return orderChildren(root);
+    case Rule::executionActionDefaults:
+      return visit(root, "", [](XMLElement& element, std::string_view) {
+        if (element.name() != "ExecutionAction") return;
+        const std::string shellScript = "Xcode.IDEStandardExecutionActionsCore.ExecutionActionType.ShellScriptAction";
+        element.attributes().try_emplace("ActionType", shellScript);
+        if (element.child("ActionContent").isNotFound()) element.addChild(XMLElement("ActionContent"));
+        for (auto& content : element.children()) {
+          if (content.name() != "ActionContent") continue;
+          content.attributes().try_emplace("title", "Run Script");
+          if (element.attribute("ActionType") == shellScript) content.attributes().try_emplace("scriptText", "");
+          break;
+        }
+      });
     case Rule::attributeOrder: return;
   }
 }
 
-// Corpus schemes that fail to read, with the property the error names.
-const std::map<std::string, std::string>& failingFiles() {
-  static const std::map<std::string, std::string> table = {
-      // A build entry holding a test-plan reference in place of a buildable reference.
-      {"SDWebImage__SDWebImage/Tests/SDWebImage Tests.xcodeproj/xcshareddata/xcschemes/Tests Vision.xcscheme",
-       "BuildableIdentifier"},
+// A required element or attribute the reader needs is missing, usually because an element of a kind
+// the model does not read stands in its place (a build entry holding a test-plan reference instead
+// of a buildable reference). Returns the property the refusal names, or nothing.
+std::optional<std::string> predictedRefusal(const XMLElement& root) {
+  auto missingOf = [](const XMLElement& element, std::initializer_list<const char*> required) -> std::optional<std::string> {
+    for (const char* name : required) {
+      if (!element.attribute(name)) return name;
+    }
+    return std::nullopt;
   };
-  return table;
+  auto buildable = [&](const XMLElement& holder) -> std::optional<std::string> {
+    const XMLElement& reference = holder.child("BuildableReference");
+    if (reference.isNotFound()) return "BuildableIdentifier";
+    return missingOf(reference, {"BuildableIdentifier", "BuildableName", "BlueprintName", "ReferencedContainer"});
+  };
+  for (const auto* entry : root.child("BuildAction").child("BuildActionEntries").children("BuildActionEntry")) {
+    if (auto missing = buildable(*entry)) return missing;
+  }
+  for (const auto* testable : root.child("TestAction").child("Testables").children("TestableReference")) {
+    if (auto missing = buildable(*testable)) return missing;
+  }
+  for (const char* action : {"TestAction", "LaunchAction", "ProfileAction"}) {
+    const XMLElement& element = root.child(action);
+    for (const auto* argument : element.child("CommandLineArguments").children("CommandLineArgument")) {
+      if (auto missing = missingOf(*argument, {"argument", "isEnabled"})) return missing;
+    }
+    for (const auto* variable : element.child("EnvironmentVariables").children("EnvironmentVariable")) {
+      if (auto missing = missingOf(*variable, {"key", "value", "isEnabled"})) return missing;
+    }
+  }
+  return std::nullopt;
 }
 
 class CorpusSchemeTest : public testing::Test {
@@ -292,72 +376,65 @@ class CorpusSchemeTest : public testing::Test {
   fs::path root_;
 };
 
-TEST_F(CorpusSchemeTest, ListedFilesExist) {
-  for (const auto& [name, property] : failingFiles()) EXPECT_TRUE(fs::exists(root_ / name)) << name;
-}
-
 TEST_F(CorpusSchemeTest, SchemesReadAndWriteBackByTheModelsRules) {
   TemporaryFolder scratch;
-  std::size_t unchanged = 0, changed = 0, failed = 0;
-  std::map<Rule, std::size_t> counts;
-  for (const auto& path : files(".xcscheme")) {
+  std::vector<std::string> names = {ruleName(Rule::attributeOrder)};
+  for (auto rule : kEdits) names.push_back(ruleName(rule));
+  corpus::Tally tally("schemes", names);
+  const auto found = files(".xcscheme");
+  if (found.empty()) GTEST_SKIP() << "no schemes in the corpus";
+  for (const auto& path : found) {
     const auto name = relative(path);
     SCOPED_TRACE(name);
     const std::string original = platform::FilePath(path.string()).read();
     try {
-      auto scheme = tessel::XCScheme::at(platform::FilePath(path.string()));
-      EXPECT_FALSE(failingFiles().contains(name)) << "listed as failing but reads";
-      auto out = scratch.path() + (scheme.name + ".xcscheme");
-      scheme.write(out, true);
+      auto document = tessel::XMLDocument::parse(original);
+      const auto refusal = predictedRefusal(document.root());
+      std::optional<tessel::XCScheme> scheme;
+      try {
+        scheme.emplace(tessel::XCScheme::at(platform::FilePath(path.string())));
+      } catch (const tessel::XCSchemeError& error) {
+        EXPECT_TRUE(refusal) << "refused although nothing the reader needs is missing: " << error.what();
+        EXPECT_EQ(error.kind(), tessel::XCSchemeError::Case::missing);
+        if (refusal) {
+          EXPECT_EQ(error.property(), *refusal);
+          tally.refused(name, "a required element or attribute is missing (a kind the model does not read in its place)",
+                        error.what());
+        }
+        continue;
+      }
+      EXPECT_FALSE(refusal) << "read although " << refusal.value_or("") << " is missing";
+      auto out = scratch.path() + (scheme->name + ".xcscheme");
+      scheme->write(out, true);
       const std::string written = out.read();
 
-      std::vector<Rule> rules;
-      auto document = tessel::XMLDocument::parse(original);
-      if (document.xmlXcodeFormat() != original) rules.push_back(Rule::attributeOrder);
+      std::vector<std::string> rules;
+      if (document.xmlXcodeFormat() != original) rules.push_back(ruleName(Rule::attributeOrder));
       for (auto rule : kEdits) {
         auto before = document.root();
         apply(rule, document.root());
-        if (!(document.root() == before)) rules.push_back(rule);
+        if (!(document.root() == before)) rules.push_back(ruleName(rule));
       }
-      EXPECT_EQ(written, document.xmlXcodeFormat());
+      const std::string expected = document.xmlXcodeFormat();
+      EXPECT_EQ(written, expected);
 
       // What was read and not changed writes back the same model and the same bytes.
       auto again = tessel::XCScheme::at(out);
-      EXPECT_EQ(again, scheme);
+      EXPECT_EQ(again, *scheme);
       auto second = scratch.path() + "second.xcscheme";
       again.write(second, false);
       EXPECT_EQ(second.read(), written);
 
-      if (rules.empty()) {
-        ++unchanged;
-        EXPECT_EQ(written, original);
-        continue;
+      if (written == original) {
+        tally.identical(name);
+      } else if (written == expected) {
+        tally.changed(name, rules);
       }
-      ++changed;
-      std::cout << "  " << name << ":";
-      for (std::size_t i = 0; i < rules.size(); ++i) {
-        ++counts[rules[i]];
-        std::cout << (i ? ", " : " ") << ruleName(rules[i]);
-      }
-      std::cout << "\n";
-    } catch (const tessel::XCSchemeError& error) {
-      auto listed = failingFiles().find(name);
-      if (listed == failingFiles().end()) {
-        ADD_FAILURE() << error.what();
-        continue;
-      }
-      EXPECT_EQ(error.kind(), tessel::XCSchemeError::Case::missing);
-      EXPECT_EQ(error.property(), listed->second);
-      ++failed;
     } catch (const std::exception& error) {
       ADD_FAILURE() << error.what();
     }
   }
-  std::cout << "schemes: " << unchanged << " unchanged, " << changed << " changed by rule, " << failed
-            << " failing with XCSchemeError as listed\n";
-  for (const auto& [rule, count] : counts) std::cout << "  " << ruleName(rule) << ": " << count << " files\n";
-  EXPECT_GT(unchanged + changed, 0u);
-  EXPECT_EQ(failed, failingFiles().size());
+  tally.print();
 }
 
 TEST_F(CorpusSchemeTest, SchemeManagementFilesReadAndWriteBack) {

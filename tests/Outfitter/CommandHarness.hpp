@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -70,6 +72,26 @@ inline std::string replacedFirst(std::string text, std::string_view from, std::s
   if (found != std::string::npos) text.replace(found, from.size(), to);
   return text;
 }
+
+// What tells whether a file was written again: its inode (an atomic write replaces it) and its
+// modification time to the nanosecond.
+struct FileStamp {
+  explicit FileStamp(const fs::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) throw std::runtime_error("cannot stat " + path.string());
+    inode = status.st_ino;
+    seconds = status.st_mtim.tv_sec;
+    nanoseconds = status.st_mtim.tv_nsec;
+  }
+  bool operator==(const FileStamp&) const = default;
+  friend void PrintTo(const FileStamp& stamp, std::ostream* out) {
+    *out << "inode " << stamp.inode << ", modified " << stamp.seconds << "." << stamp.nanoseconds;
+  }
+
+  ino_t inode = 0;
+  time_t seconds = 0;
+  long nanoseconds = 0;
+};
 
 struct CommandResult {
   int status = -1;
@@ -310,7 +332,11 @@ class CommandTest : public ::testing::Test {
   }
 
   CommandResult run(const std::vector<std::string>& arguments = {"-p", "../Marigold.xcodeproj", "-t", "Marigold"}) {
-    return runOutfitter(arguments, scripts(),
+    return runFrom(scripts(), arguments);
+  }
+  // The same from another working directory.
+  CommandResult runFrom(const fs::path& workingDirectory, const std::vector<std::string>& arguments) {
+    return runOutfitter(arguments, workingDirectory,
                         {"PATH=" + (root_ / "bin").string() + ":" + systemPath(),
                          "OUTFITTER_DOWNLOAD_HOST=" + host()});
   }

@@ -82,6 +82,8 @@ TEST_F(CommandTest, SecondRunLeavesTheProjectByteForByteAsTheFirstLeftIt) {
   ASSERT_EQ(first.status, 0) << first.out;
   const std::string projectAfterFirst = readFile(projectFile());
   const std::string infoPlistAfterFirst = readFile(infoPlist());
+  const FileStamp projectStamp(projectFile());
+  const FileStamp infoPlistStamp(infoPlist());
 
   const CommandResult second = run({"--project", "../Marigold.xcodeproj", "--target", "Marigold"});
   EXPECT_EQ(second.status, 0);
@@ -90,6 +92,9 @@ TEST_F(CommandTest, SecondRunLeavesTheProjectByteForByteAsTheFirstLeftIt) {
   EXPECT_EQ(projectAfterFirst, kConfiguredProjectFile);
   EXPECT_EQ(readFile(infoPlist()), infoPlistAfterFirst);
   EXPECT_EQ(server_.sdkRequests(), 2);
+  // Nothing was written again: Xcode reloads an open project whenever its file changes.
+  EXPECT_EQ(FileStamp(projectFile()), projectStamp);
+  EXPECT_EQ(FileStamp(infoPlist()), infoPlistStamp);
 }
 
 TEST_F(CommandTest, WrongTargetFailsEveryStepWithTheSuggestionAndChangesNothing) {
@@ -212,17 +217,22 @@ TEST_F(CommandTest, TargetWithoutInfoPlistGetsANewOneInTheWorkingDirectory) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(readFile(scripts() / "Info.plist"), readFile(kExpected / "new-Info.plist"));
   EXPECT_EQ(readFile(infoPlist()), kExampleInfoPlist);
-  // Every configuration names the new file by its absolute path; its reference is in the main
-  // group, not in the resources phase.
-  const std::string expectedProject =
-      replaced(readFile(kExpected / "new-Info.plist.pbxproj"), "@SCRIPTS@", scripts().string());
+  // Every configuration names the new file from the project's folder ("$(SRCROOT)/..."), and its
+  // reference is relative to the source root, so the project works on every machine; the
+  // reference is in the main group, not in the resources phase.
+  const std::string expectedProject = readFile(kExpected / "new-Info.plist.pbxproj");
   EXPECT_EQ(readFile(projectFile()), expectedProject);
+  EXPECT_THAT(expectedProject, Not(HasSubstr(root_.string())));
 
-  // The next run finds the file by that absolute path and changes nothing.
+  // The next run finds the file through "$(SRCROOT)" and changes nothing, not even the files' times.
+  const FileStamp projectStamp(projectFile());
+  const FileStamp infoPlistStamp(scripts() / "Info.plist");
   const CommandResult second = run();
   EXPECT_EQ(second.out, result.out);
   EXPECT_EQ(readFile(projectFile()), expectedProject);
   EXPECT_EQ(readFile(scripts() / "Info.plist"), readFile(kExpected / "new-Info.plist"));
+  EXPECT_EQ(FileStamp(projectFile()), projectStamp);
+  EXPECT_EQ(FileStamp(scripts() / "Info.plist"), infoPlistStamp);
 }
 
 struct InfoPlistSetting {

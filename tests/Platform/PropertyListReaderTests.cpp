@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -395,6 +396,37 @@ TEST(PropertyListReaderTest, ReadsBinaryIntoTheSameTree) {
   // libplist hands out the fraction of a date without its sign.
   EXPECT_EQ(platform::readPropertyList(binaryPlist({dateObject(-1.5)})), PropertyList(PlistDate{-1.5}));
   EXPECT_EQ(platform::readPropertyList(binaryPlist({dateObject(1.25)})), PropertyList(PlistDate{1.25}));
+}
+
+TEST(PropertyListReaderTest, IntegersAboveTheSignedRangeKeepTheirValue) {
+  const std::string xml =
+      "<plist version=\"1.0\"><array><integer>18446744073709551615</integer>"
+      "<integer>9223372036854775808</integer><integer>9223372036854775807</integer>"
+      "<integer>-1</integer><integer>-9223372036854775808</integer></array></plist>";
+  const PropertyList expected(PlistArray{
+      PropertyList::unsignedInteger(18446744073709551615ull), PropertyList::unsignedInteger(9223372036854775808ull),
+      PropertyList(std::int64_t{9223372036854775807}), PropertyList(std::int64_t{-1}),
+      PropertyList(std::numeric_limits<std::int64_t>::min())});
+  plist_t raw = nullptr;
+  plist_from_xml(xml.c_str(), static_cast<std::uint32_t>(xml.size()), &raw);
+  PlistHandle parsed(raw);
+  ASSERT_TRUE(parsed);
+  for (const auto& bytes : {xml, toBinary(parsed.get())}) {
+    SCOPED_TRACE(bytes.substr(0, 6));
+    const PropertyList read = platform::readPropertyList(bytes);
+    EXPECT_EQ(read, expected);
+    const auto& items = *read.array();
+    EXPECT_TRUE(items[0].isLargeUnsigned());
+    EXPECT_TRUE(items[1].isLargeUnsigned());
+    EXPECT_FALSE(items[2].isLargeUnsigned());
+    EXPECT_FALSE(items[3].isLargeUnsigned());
+    EXPECT_FALSE(items[4].isLargeUnsigned());
+  }
+  // The same 64 bits are a different number with and without the mark.
+  EXPECT_NE(PropertyList::unsignedInteger(18446744073709551615ull), PropertyList(std::int64_t{-1}));
+  EXPECT_EQ(PropertyList::unsignedInteger(18446744073709551615ull), PropertyList(18446744073709551615.0));
+  EXPECT_FALSE(PropertyList::unsignedInteger(5).isLargeUnsigned());
+  EXPECT_EQ(PropertyList::unsignedInteger(5), PropertyList(5));
 }
 
 TEST(PropertyListReaderTest, ReadsOldStyleTextAndItsErrors) {

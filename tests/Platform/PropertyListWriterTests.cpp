@@ -61,9 +61,13 @@ TEST(PropertyListWriterTest, WritesEveryTypeInThePlatformLayout) {
 TEST(PropertyListWriterTest, ReadsBackAsTheSameValue) {
   PropertyList value(PlistDictionary{
       {"list", PlistArray{PropertyList("a\tb\nc"), PropertyList(std::int64_t{9007199254740993})}},
+      {"unsigned", PlistArray{PropertyList::unsignedInteger(18446744073709551615ull), PropertyList(std::int64_t{-1})}},
       {"nested", PlistDictionary{{"k", PlistData{1, 2, 3}}, {"when", PlistDate{692873422}}}},
   });
-  EXPECT_EQ(platform::readPropertyList(platform::writeXMLPropertyList(value)), value);
+  const std::string written = platform::writeXMLPropertyList(value);
+  EXPECT_EQ(platform::readPropertyList(written), value);
+  EXPECT_NE(written.find("<integer>18446744073709551615</integer>"), std::string::npos);
+  EXPECT_NE(written.find("<integer>-1</integer>"), std::string::npos);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "Tessel/Objects/Project/PBXObjectParser.hpp"
 #include "Tessel/Objects/Project/PBXProjEncoder.hpp"
 #include "Tessel/Objects/Project/PBXProject.hpp"
+#include "Tessel/Project/ReadDocument.hpp"
 #include "Tessel/Utils/ObjectDecoder.hpp"
 #include "Tessel/Utils/PBXBatchUpdater.hpp"
 #include "Tessel/Utils/ProjectDecodingContext.hpp"
@@ -120,14 +121,32 @@ void PBXProj::write(const platform::FilePath& path, bool override, const PBXOutp
     path.write(text);
     return;
   }
-  // The text goes to the temporary file as it is rendered, in pieces of about a megabyte, so the
-  // whole text is never held. A failing object leaves the target as it was (the temporary is
-  // removed); a text under a megabyte touches the disk only once it has encoded.
+  // A file that already holds the text is left alone: Xcode reloads an open project whenever its
+  // file changes, and version control and build tools go by the modification time. The text is
+  // compared with the file's bytes as it is rendered; from the first difference on, it goes to the
+  // temporary file in pieces of about a megabyte, so the whole text is never held. A failing object
+  // leaves the target as it was (the temporary is removed).
+  std::string existing;
+  try {
+    if (path.exists()) existing = path.read();
+  } catch (const platform::FileError&) {
+    // An unreadable file counts as different, and is replaced.
+  }
+  std::size_t same = 0;  // how many leading bytes of the text the file holds; npos once they differ
   constexpr std::size_t kPiece = 1 << 20;
   platform::AtomicFileWriter file(path);
   std::string pending;
-  pending.reserve(kPiece + (kPiece >> 2));
   encoder.encode(*this, [&](std::string_view text) {
+    if (same != std::string::npos) {
+      if (existing.compare(same, text.size(), text) == 0) {
+        same += text.size();
+        return;
+      }
+      // The bytes so far are the file's own: they go first, and the file's copy is no longer needed.
+      file.write(std::string_view(existing).substr(0, same));
+      std::string().swap(existing);
+      same = std::string::npos;
+    }
     if (pending.size() + text.size() > kPiece && !pending.empty()) {
       file.write(pending);
       pending.clear();
@@ -138,6 +157,8 @@ void PBXProj::write(const platform::FilePath& path, bool override, const PBXOutp
       pending.append(text);
     }
   });
+  if (same == existing.size()) return;
+  if (same != std::string::npos) file.write(std::string_view(existing).substr(0, same));
   file.write(pending);
   file.commit();
 }

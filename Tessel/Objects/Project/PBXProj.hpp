@@ -63,7 +63,8 @@ class PBXProj : public Writable {
   // Writes the document with the default output settings.
   void write(const platform::FilePath& path, bool override) override;
   // Encodes the document (new objects get their identifiers), then replaces the file atomically:
-  // a failed encoding or write leaves the file as it was.
+  // a failed encoding or write leaves the file as it was. A file that already holds exactly the
+  // encoded text is not touched.
   void write(const platform::FilePath& path, bool override, const PBXOutputSettings& outputSettings);
 
   // Same classes, versions and store; the root reference is not compared.

@@ -29,9 +29,10 @@ namespace {
 
 constexpr std::string_view kTargetAttributes = "TargetAttributes";
 
-// A signed decimal integer (an optional sign and digits, within 64 bits); 0 for anything else.
+// A signed decimal integer (one optional sign, then digits, within 64 bits); 0 for anything else.
 std::int64_t signedNumber(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  // from_chars takes a "-" but no "+": drop a leading "+" only when a digit follows it.
+  if (text.size() > 1 && text.front() == '+' && text[1] >= '0' && text[1] <= '9') text.remove_prefix(1);
   std::int64_t result = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), result);
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) return 0;

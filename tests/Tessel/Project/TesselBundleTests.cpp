@@ -1,8 +1,14 @@
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
-
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <sstream>
 
 #include "Tessel/Errors/BundleNameError.hpp"
@@ -127,6 +133,188 @@ TEST(TesselBundleTest, NamesThatWouldLeaveTheirFolderAreRefusedBeforeAnythingIsW
   }
   EXPECT_EQ(readFile(bundle / "project.pbxproj"), project);
   EXPECT_FALSE(fs::exists(bundle / "project.xcworkspace"));
+}
+
+XCBreakpointList emptyBreakpointList() { return XCBreakpointList("1", "2.0", {}); }
+
+TEST(TesselBundleTest, WritesOnlySchemesOrOnlyBreakpointLists) {
+  const fs::path bundle = bundleWithData("parts");
+  const std::string scheme = readFile(bundle / "xcshareddata/xcschemes/App.xcscheme");
+  const fs::path copy = bundle.parent_path() / "Copy.xcodeproj";
+  Tessel loaded(bundle.string());
+  loaded.sharedData->breakpoints = emptyBreakpointList();
+  loaded.userData[1].breakpoints = emptyBreakpointList();
+
+  loaded.writeSchemes(platform::FilePath(copy.string()), false);
+  EXPECT_EQ(readFile(copy / "xcshareddata/xcschemes/App.xcscheme"), scheme);  // unchanged: its own bytes
+  EXPECT_EQ(readFile(copy / "xcuserdata/jane.doe.xcuserdatad/xcschemes/Mine.xcscheme"), scheme);
+  EXPECT_FALSE(fs::exists(copy / "project.pbxproj"));
+  EXPECT_FALSE(fs::exists(copy / "project.xcworkspace"));
+  EXPECT_FALSE(fs::exists(copy / "xcshareddata/xcdebugger"));
+  EXPECT_FALSE(fs::exists(copy / "xcuserdata/jane.doe.xcuserdatad/xcdebugger"));
+  EXPECT_FALSE(fs::exists(copy / "xcuserdata/empty.xcuserdatad"));
+
+  loaded.writeBreakPoints(platform::FilePath(copy.string()), false);
+  const std::string list = emptyBreakpointList().rawContents();
+  EXPECT_EQ(readFile(copy / "xcshareddata/xcdebugger/Breakpoints_v2.xcbkptlist"), list);
+  EXPECT_EQ(readFile(copy / "xcuserdata/jane.doe.xcuserdatad/xcdebugger/Breakpoints_v2.xcbkptlist"), list);
+  EXPECT_FALSE(fs::exists(copy / "project.pbxproj"));
+
+  // With override, shared files that were read and are gone from the model are deleted; user
+  // files, and files that could not be read, stay.
+  loaded.writeBreakPoints(platform::FilePath(bundle.string()), true);
+  Tessel reread(bundle.string());
+  reread.sharedData->schemes.clear();
+  reread.sharedData->breakpoints.reset();
+  reread.userData[1].schemes.clear();
+  reread.userData[1].breakpoints.reset();
+  reread.writeSchemes(platform::FilePath(bundle.string()), true);
+  EXPECT_FALSE(fs::exists(bundle / "xcshareddata/xcschemes/App.xcscheme"));
+  EXPECT_TRUE(fs::exists(bundle / "xcshareddata/xcschemes/Broken.xcscheme"));
+  EXPECT_TRUE(fs::exists(bundle / "xcshareddata/xcdebugger/Breakpoints_v2.xcbkptlist"));
+  EXPECT_TRUE(fs::exists(bundle / "xcuserdata/jane.doe.xcuserdatad/xcschemes/Mine.xcscheme"));
+  reread.writeBreakPoints(platform::FilePath(bundle.string()), true);
+  EXPECT_FALSE(fs::exists(bundle / "xcshareddata/xcdebugger/Breakpoints_v2.xcbkptlist"));
+  EXPECT_TRUE(fs::exists(bundle / "xcuserdata/jane.doe.xcuserdatad/xcdebugger/Breakpoints_v2.xcbkptlist"));
+  EXPECT_FALSE(fs::exists(bundle / "project.xcworkspace"));
+
+  // Names are checked before anything is written.
+  const fs::path fresh = bundle.parent_path() / "Fresh.xcodeproj";
+  Tessel badScheme(bundle.string());
+  badScheme.userData[1].schemes = loaded.userData[1].schemes;
+  badScheme.userData[1].schemes.push_back(loaded.userData[1].schemes[0]);
+  badScheme.userData[1].schemes.back().name = "../evil";
+  EXPECT_THROW(badScheme.writeSchemes(platform::FilePath(fresh.string()), false), BundleNameError);
+  Tessel badUser(bundle.string());
+  badUser.sharedData->breakpoints = emptyBreakpointList();
+  badUser.userData[0].userName = "..";
+  EXPECT_THROW(badUser.writeBreakPoints(platform::FilePath(fresh.string()), false), BundleNameError);
+  EXPECT_FALSE(fs::exists(fresh));
+}
+
+TEST(TesselBundleTest, SomethingInTheWayOfADocumentFailsTheSaveBeforeAnythingIsWritten) {
+  struct Case {
+    const char* name;
+    const char* obstacle;   // made inside the bundle before it is loaded
+    bool isFolder;          // a folder, else a file
+    std::function<void(Tessel&)> edit;
+    const char* reported;   // the path the error names
+    platform::FileError::Case kind;
+  };
+  auto userWithScheme = [](Tessel& bundle) {
+    bundle.userData.emplace_back("sam", std::vector<XCScheme>{XCScheme("Sam")});
+  };
+  const Case cases[] = {
+      {"file for the shared folder", "xcshareddata", false, [](Tessel&) {}, "xcshareddata",
+       platform::FileError::Case::createDirectoryFailed},
+      {"file for the shared scheme folder", "xcshareddata/xcschemes", false,
+       [](Tessel& bundle) { bundle.sharedData->schemes.emplace_back("New"); }, "xcshareddata/xcschemes",
+       platform::FileError::Case::createDirectoryFailed},
+      {"file for the user folders", "xcuserdata", false, userWithScheme, "xcuserdata",
+       platform::FileError::Case::createDirectoryFailed},
+      {"file for a user's scheme folder", "xcuserdata/sam.xcuserdatad/xcschemes", false,
+       [](Tessel& bundle) { bundle.userData.at(0).schemes.emplace_back("Sam"); },
+       "xcuserdata/sam.xcuserdatad/xcschemes", platform::FileError::Case::createDirectoryFailed},
+      {"folder for a breakpoint list", "xcshareddata/xcdebugger/Breakpoints_v2.xcbkptlist", true,
+       [](Tessel& bundle) { bundle.sharedData->breakpoints = emptyBreakpointList(); },
+       "xcshareddata/xcdebugger/Breakpoints_v2.xcbkptlist", platform::FileError::Case::writeFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path bundle = fs::path(testing::TempDir()) / "bundle-obstacle" / "App.xcodeproj";
+    fs::remove_all(bundle.parent_path());
+    fs::create_directories(bundle);
+    fs::copy_file(kFixture / "project.pbxproj", bundle / "project.pbxproj");
+    if (c.isFolder) {
+      fs::create_directories(bundle / c.obstacle);
+    } else {
+      writeFile(bundle / c.obstacle, "in the way");
+    }
+    const std::string project = readFile(bundle / "project.pbxproj");
+
+    Tessel loaded(bundle.string());
+    loaded.pbxproj.rootProject()->name = "Edited";
+    c.edit(loaded);
+    try {
+      loaded.writePathString(bundle.string(), true);
+      ADD_FAILURE() << "written";
+    } catch (const platform::FileError& error) {
+      EXPECT_EQ(error.kind(), c.kind);
+      EXPECT_EQ(error.path(), (bundle / c.reported).string());
+      EXPECT_NE(error.localizedDescription().find((bundle / c.reported).string()), std::string::npos);
+    }
+    EXPECT_TRUE(readFile(bundle / "project.pbxproj") == project) << "the project file was written";
+    EXPECT_FALSE(fs::exists(bundle / "project.xcworkspace"));
+  }
+}
+
+// Root passes every permission check, so the load runs as the account "nobody" when the test runs
+// as root; the process then cannot go back, which is why it runs in a child process.
+void becomeUnprivileged() {
+  if (geteuid() != 0) return;
+  constexpr uid_t kNobody = 65534;
+  if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+      setresuid(kNobody, kNobody, kNobody) != 0) {
+    std::cerr << "cannot switch to nobody: " << std::strerror(errno) << "\n";
+    std::_Exit(2);
+  }
+}
+
+void giveTree(const fs::path& root, uid_t owner) {
+  if (geteuid() != 0) return;
+  if (::lchown(root.c_str(), owner, owner) != 0) ADD_FAILURE() << root;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (::lchown(entry.path().c_str(), owner, owner) != 0) ADD_FAILURE() << entry.path();
+  }
+}
+
+TEST(TesselBundleTest, FoldersThatCannotBeListedAreLeftOutAndLeftAlone) {
+  // The child process runs this set-up again, with the folders of the first run still closed.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const fs::path unlistable[] = {"xcshareddata/xcschemes", "xcuserdata"};
+  auto reopen = [&](const fs::path& bundle) {
+    for (const auto& folder : unlistable) {
+      std::error_code ignored;
+      fs::permissions(bundle / folder, fs::perms::owner_all, ignored);
+    }
+  };
+  reopen(fs::path(testing::TempDir()) / "bundle-data/unlistable/App.xcodeproj");
+  const fs::path bundle = bundleWithData("unlistable");
+  writeFile(bundle / "xcshareddata/WorkspaceSettings.xcsettings",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict/>\n</plist>\n");
+  giveTree(bundle.parent_path(), 65534);
+  for (const auto& folder : unlistable) fs::permissions(bundle / folder, fs::perms::none);
+
+  EXPECT_EXIT(
+      {
+        becomeUnprivileged();
+        int failures = 0;
+        auto expect = [&](bool condition, const char* what) {
+          if (!condition) {
+            std::cerr << "failed: " << what << "\n";
+            ++failures;
+          }
+        };
+        try {
+          Tessel loaded(bundle.string());
+          expect(loaded.sharedData.has_value(), "shared data is read");
+          expect(loaded.sharedData && loaded.sharedData->schemes.empty(), "no shared schemes");
+          expect(loaded.sharedData && loaded.sharedData->workspaceSettings.has_value(), "workspace settings");
+          expect(loaded.userData.empty(), "no user data");
+          loaded.writePathString(bundle.string(), true);
+        } catch (const std::exception& error) {
+          std::cerr << "failed: " << error.what() << "\n";
+          ++failures;
+        }
+        std::_Exit(failures == 0 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+
+  reopen(bundle);
+  EXPECT_TRUE(fs::exists(bundle / "project.xcworkspace/contents.xcworkspacedata"));  // the save ran
+  EXPECT_TRUE(fs::exists(bundle / "xcshareddata/xcschemes/App.xcscheme"));
+  EXPECT_TRUE(fs::exists(bundle / "xcshareddata/xcschemes/Broken.xcscheme"));
+  EXPECT_TRUE(fs::exists(bundle / "xcuserdata/jane.doe.xcuserdatad/xcschemes/Mine.xcscheme"));
 }
 
 }  // namespace

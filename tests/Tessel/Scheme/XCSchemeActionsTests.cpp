@@ -396,12 +396,20 @@ TEST(XCSchemeTestActionTest, NestedFailuresEndTheReading) {
       "BuildableIdentifier");
 }
 
-TEST(XCSchemeTestActionTest, ScriptsAndCoverageSwitchTakePartInEquality) {
-  XCScheme::TestAction action, scripted, coverage;
+TEST(XCSchemeTestActionTest, EqualityLeavesOutScriptsAndTheCoverageSwitch) {
+  XCScheme::TestAction action, scripted, coverage, sanitized;
   scripted.preActions = {XCScheme::ExecutionAction{.title = "Before"}};
+  scripted.postActions = {XCScheme::ExecutionAction{.title = "After"}};
   coverage.onlyGenerateCoverageForSpecifiedTargets = true;
-  EXPECT_FALSE(action == scripted);
-  EXPECT_FALSE(action == coverage);
+  sanitized.enableThreadSanitizer = true;
+  EXPECT_EQ(action, scripted);
+  EXPECT_EQ(action, coverage);
+  EXPECT_FALSE(action == sanitized);
+
+  // The other script-running actions do compare their scripts.
+  XCScheme::BuildAction build, scriptedBuild;
+  scriptedBuild.preActions = scripted.preActions;
+  EXPECT_FALSE(build == scriptedBuild);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST(XCSchemeBuildableReferenceTest, ObjectBlueprintWritesTheObjectsCurrentIdent
   EXPECT_EQ(none.blueprintIdentifier(), std::nullopt);
 }
 
-TEST(XCSchemeBuildableReferenceTest, EqualityComparesEveryFieldAndHashingLeavesOutTheIdentifierKind) {
+TEST(XCSchemeBuildableReferenceTest, EqualityAndHashingLeaveOutTheBuildableIdentifier) {
   auto read = [](const std::string& xml) { return XCScheme::BuildableReference::fromElement(element(xml)); };
   auto base = read(buildableReference());
   EXPECT_EQ(base, read(buildableReference()));
@@ -78,8 +78,14 @@ TEST(XCSchemeBuildableReferenceTest, EqualityComparesEveryFieldAndHashingLeavesO
 
   auto other = base;
   other.buildableIdentifier = "secondary";
-  EXPECT_FALSE(base == other);  // it is written, so it takes part
+  EXPECT_EQ(base, other);
   EXPECT_EQ(base.hashValue(), other.hashValue());
+  for (auto field : {&XCScheme::BuildableReference::referencedContainer, &XCScheme::BuildableReference::buildableName,
+                     &XCScheme::BuildableReference::blueprintName}) {
+    auto changed = base;
+    changed.*field += "x";
+    EXPECT_FALSE(base == changed);
+  }
 }
 
 // --- Runnables ------------------------------------------------------------------------------------
@@ -115,7 +121,7 @@ TEST(XCSchemeRunnableTest, ReadsDefaultsAndDropsABrokenReference) {
 </Runnable>)");
 }
 
-TEST(XCSchemeRunnableTest, EqualityNeedsTheSameKindOnBothSides) {
+TEST(XCSchemeRunnableTest, EqualityAsksBothSidesSoOnlyTheRemoteKindMustMatch) {
   auto reference = XCScheme::BuildableReference::fromElement(element(buildableReference()));
   XCScheme::BuildableProductRunnable product(reference, "0");
   XCScheme::BuildableProductRunnable sameProduct(reference, "0");
@@ -128,6 +134,11 @@ TEST(XCSchemeRunnableTest, EqualityNeedsTheSameKindOnBothSides) {
   EXPECT_FALSE(remote == otherPath);
   EXPECT_FALSE(product == remote);
   EXPECT_FALSE(remote == product);
+  XCScheme::Runnable plain(reference, "0");
+  EXPECT_EQ(plain, product);
+  EXPECT_EQ(product, plain);
+  EXPECT_FALSE(plain == remote);
+  EXPECT_FALSE(plain == XCScheme::BuildableProductRunnable(reference, "1"));
 
   tessel::XCSchemeRunnablePointer none, productPointer = std::make_shared<XCScheme::BuildableProductRunnable>(product);
   EXPECT_EQ(none, tessel::XCSchemeRunnablePointer());
@@ -206,12 +217,17 @@ TEST(XCSchemeExecutionActionTest, AnActionOfAnotherKindKeepsItsKind) {
   EXPECT_FALSE(read == script);
 }
 
-TEST(XCSchemeExecutionActionTest, EveryFieldTakesPartInEquality) {
+TEST(XCSchemeExecutionActionTest, EqualityLeavesOutTheShell) {
   XCScheme::ExecutionAction action{.title = "T", .scriptText = "x"};
   auto otherShell = action;
   otherShell.shellToInvoke = "/bin/zsh";
-  EXPECT_FALSE(action == otherShell);
+  EXPECT_EQ(action, otherShell);
   EXPECT_EQ(action, (XCScheme::ExecutionAction{.title = "T", .scriptText = "x"}));
+  EXPECT_FALSE(action == (XCScheme::ExecutionAction{.title = "U", .scriptText = "x"}));
+  EXPECT_FALSE(action == (XCScheme::ExecutionAction{.title = "T", .scriptText = "y"}));
+  auto withEnvironment = action;
+  withEnvironment.environmentBuildable = XCScheme::BuildableReference::fromElement(element(buildableReference()));
+  EXPECT_FALSE(action == withEnvironment);
 }
 
 TEST(XCSchemeSerialActionTest, ScriptContainersComeFirstAndOnlyWhenNotEmpty) {

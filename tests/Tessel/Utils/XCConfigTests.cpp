@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -174,6 +177,79 @@ TEST(XCConfigTest, AnIncludeCycleEndsWithAnErrorButADiamondLoads) {
   ASSERT_EQ(diamond.includes.size(), 2u);
   EXPECT_EQ(diamond.includes[0].config.includes.size(), 1u);
   EXPECT_EQ(diamond.includes[1].config.includes.size(), 1u);
+}
+
+TEST(XCConfigTest, AnIncludeChainDeeperThanTheLimitFailsNamingItsStart) {
+  constexpr std::size_t kLimit = tessel::XCConfigIncludeDepthError::kMaximumDepth;
+  constexpr std::size_t kFiles = 12'000;
+  TemporaryFolder folder;
+  // c0 includes c1, which includes c2, and so on; the last file sets LAST. A chain starting at
+  // c<i> is kFiles - i files long.
+  for (std::size_t i = 0; i + 1 < kFiles; ++i) {
+    folder.file("c" + std::to_string(i) + ".xcconfig", "#include \"c" + std::to_string(i + 1) + ".xcconfig\"\n");
+  }
+  folder.file("c" + std::to_string(kFiles - 1) + ".xcconfig", "LAST = 1\n");
+  auto chainOf = [&](std::size_t length) { return folder.path() + ("c" + std::to_string(kFiles - length) + ".xcconfig"); };
+
+  XCConfig deepest(chainOf(kLimit + 1));  // the start and the limit's number of levels below it
+  EXPECT_EQ(setting(deepest.flattenedBuildSettings(), "LAST"), "1");
+
+  for (std::size_t length : {kLimit + 2, kFiles}) {
+    SCOPED_TRACE(length);
+    auto start = chainOf(length);
+    try {
+      XCConfig config(start, folder.path() + "App.xcodeproj");
+      ADD_FAILURE() << "loaded";
+    } catch (const tessel::XCConfigIncludeDepthError& error) {
+      EXPECT_EQ(error.path(), start);
+      EXPECT_EQ(error.localizedDescription(),
+                "The .xcconfig file " + start.string() + " includes files nested more than 512 levels deep");
+    }
+  }
+}
+
+// Runs the work on a thread with a small stack, so that work that recurses once per level of a
+// tree runs out of it at a modest depth.
+void runOnSmallStack(const std::function<void()>& work) {
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 512 * 1024), 0);
+  pthread_t thread;
+  auto run = [](void* argument) -> void* {
+    (*static_cast<const std::function<void()>*>(argument))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+TEST(XCConfigTest, ADeepTreeBuiltInMemoryIsCopiedComparedFlattenedAndDestroyed) {
+  constexpr int kDepth = 50'000;
+  bool copiesEqual = false, changedCopyDiffers = false;
+  std::optional<std::string> level;
+  std::size_t flatSize = 0, flattenedCount = 0;
+  runOnSmallStack([&] {
+    XCConfig deep({}, {{"LEVEL", std::to_string(kDepth)}});
+    for (int i = kDepth - 1; i >= 0; --i) {
+      std::vector<XCConfig::Include> includes;
+      includes.push_back({platform::FilePath("next.xcconfig"), std::move(deep)});
+      deep = XCConfig(std::move(includes), {{"LEVEL", std::to_string(i)}, {"L" + std::to_string(i), "1"}});
+    }
+    XCConfig copy = deep;
+    copiesEqual = copy == deep;
+    copy.includes[0].config.includes[0].config.buildSettings[0].second = "changed";
+    changedCopyDiffers = copy != deep;
+    auto flat = deep.flattenedBuildSettings();
+    flatSize = flat.size();
+    level = setting(flat, "LEVEL");
+    flattenedCount = XCConfig::flattened({deep}).size();
+  });
+  EXPECT_TRUE(copiesEqual);
+  EXPECT_TRUE(changedCopyDiffers);
+  EXPECT_EQ(flatSize, std::size_t{kDepth} + 1);
+  EXPECT_EQ(level, "0");
+  EXPECT_EQ(flattenedCount, std::size_t{kDepth} + 1);
 }
 
 TEST(XCConfigTest, FailsForAMissingFileAndForTextThatIsNotUtf8) {

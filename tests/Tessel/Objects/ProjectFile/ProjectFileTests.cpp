@@ -84,6 +84,62 @@ TEST(ProjectFileTest, ReadsAndWritesTheFixtureUnchanged) {
   platform::setMaxThreads(0);
 }
 
+TEST(ProjectFileTest, WritingTheTextTheFileHoldsLeavesTheFileAlone) {
+  const fs::path folder = scratch("unchanged");
+  const platform::FilePath path = saved(folder, readFile(kFixture));
+  // A second name for the file shows whether it was replaced (a replaced file loses the link).
+  fs::create_hard_link(path.string(), (folder / "link").string());
+  PBXProj proj{path};
+  proj.write(path, true);
+  EXPECT_EQ(fs::hard_link_count(path.string()), 2u);
+
+  proj.rootProject()->developmentRegion = "fr";
+  proj.write(path, true);
+  EXPECT_EQ(fs::hard_link_count(path.string()), 1u);
+  EXPECT_EQ(readFile(folder / "link"), readFile(kFixture));
+  EXPECT_NE(readFile(path.string()), readFile(kFixture));
+}
+
+// A text of several megabytes reaches the file in pieces, each compared with what the file holds.
+TEST(ProjectFileTest, ALargeTextIsWrittenInPiecesAndComparedWithTheFile) {
+  const fs::path folder = scratch("large");
+  const platform::FilePath path = saved(folder, readFile(kFixture));
+  PBXProj proj{path};
+  auto sources = proj.objects()->groups().find("0A0000000000000000000002");
+  std::shared_ptr<PBXFileReference> last;
+  for (int i = 0; i < 15000; ++i) {
+    last = PBXObject::create<PBXFileReference>(PBXSourceTree::group(), "File" + std::to_string(i) + ".swift");
+    proj.add(last);
+    sources->childrenReferences.push_back(last->reference());
+  }
+  const std::string text = PBXProjEncoder().encode(proj);
+  ASSERT_GT(text.size(), 2u << 20);  // three pieces at least
+  platform::setMaxThreads(1);
+  EXPECT_EQ(PBXProjEncoder().encode(proj), text);
+  platform::setMaxThreads(0);
+
+  proj.write(path, false);
+  EXPECT_EQ(readFile(path.string()), text);
+  fs::create_hard_link(path.string(), (folder / "link").string());
+  proj.write(path, false);
+  EXPECT_EQ(fs::hard_link_count(path.string()), 2u);  // unchanged: left alone
+
+  // A difference near the end, after the first pieces matched.
+  last->path = "Renamed.swift";
+  const std::string renamed = PBXProjEncoder().encode(proj);
+  proj.write(path, false);
+  EXPECT_EQ(fs::hard_link_count(path.string()), 1u);
+  EXPECT_EQ(readFile(path.string()), renamed);
+  // A file that holds the text and more is replaced by the text alone.
+  saved(folder, renamed + "\n");
+  proj.write(path, false);
+  EXPECT_EQ(readFile(path.string()), renamed);
+  // No temporary file is left behind.
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder / "Lanternfish.xcodeproj")) ++entries;
+  EXPECT_EQ(entries, 1u);
+}
+
 TEST(ProjectFileTest, LoadingRules) {
   const std::string text = readFile(kFixture);
   const fs::path folder = scratch("loading");

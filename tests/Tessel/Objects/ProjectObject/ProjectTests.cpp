@@ -208,7 +208,9 @@ TEST(ProjectTest, HasScannedForEncodingsIsASignedNumberOrZero) {
       {"hasScannedForEncodings = \"\";", 0},     {"hasScannedForEncodings = yes;", 0},
       {"", 0},                                    {"hasScannedForEncodings = \"-3\";", -3},
       {"hasScannedForEncodings = \"+2\";", 2},    {"hasScannedForEncodings = 99999999999999999999;", 0},
-      {"hasScannedForEncodings = \"1 \";", 0},
+      {"hasScannedForEncodings = \"1 \";", 0},     {"hasScannedForEncodings = \"+-5\";", 0},
+      {"hasScannedForEncodings = \"-+5\";", 0},    {"hasScannedForEncodings = \"+\";", 0},
+      {"hasScannedForEncodings = \"-\";", 0},      {"hasScannedForEncodings = \"++5\";", 0},
   };
   for (const auto& [keys, value] : cases) {
     SCOPED_TRACE(keys);
