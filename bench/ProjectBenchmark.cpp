@@ -47,12 +47,21 @@ void run(benchmark::State& state, Work work, const platform::FilePath& path, std
       std::string copy = text;
       output.write(copy);
       benchmark::DoNotOptimize(copy);
-    } else if (work == Work::write) {
-      loaded->write(output, false);
     } else {
-      tessel::PBXProj proj(path);
-      if (work == Work::loadAndWrite) proj.write(output, false);
-      benchmark::DoNotOptimize(proj);
+      // A save that finds the file already holding its text leaves it alone: the output is removed
+      // first, so that every iteration writes.
+      if (work != Work::load) {
+        state.PauseTiming();
+        std::filesystem::remove(output.string());
+        state.ResumeTiming();
+      }
+      if (work == Work::write) {
+        loaded->write(output, false);
+      } else {
+        tessel::PBXProj proj(path);
+        if (work == Work::loadAndWrite) proj.write(output, false);
+        benchmark::DoNotOptimize(proj);
+      }
     }
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
