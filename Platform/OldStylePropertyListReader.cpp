@@ -246,7 +246,7 @@ class Reader {
     const std::size_t count = entries.size();
     if (count < kLinearKeyLimit) {
       for (auto& entry : entries) {
-        if (entry.key == key) {
+        if (entry.key() == key) {
           entry.node = value;
           return;
         }
@@ -260,7 +260,7 @@ class Reader {
       while (size < (count + 1) * 4) size *= 2;
       slots.assign(size, 0);
       for (std::size_t i = 0; i < count; ++i) {
-        std::size_t slot = std::hash<std::string_view>{}(entries[i].key) & (size - 1);
+        std::size_t slot = std::hash<std::string_view>{}(entries[i].key()) & (size - 1);
         while (slots[slot] != 0) slot = (slot + 1) & (size - 1);
         slots[slot] = static_cast<std::uint32_t>(i + 1);
       }
@@ -269,7 +269,7 @@ class Reader {
     std::size_t slot = std::hash<std::string_view>{}(key) & mask;
     while (slots[slot] != 0) {
       auto& entry = entries[slots[slot] - 1];
-      if (entry.key == key) {
+      if (entry.key() == key) {
         entry.node = value;
         return;
       }

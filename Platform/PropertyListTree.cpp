@@ -7,7 +7,7 @@ const PropertyListTree::Node* PropertyListTree::find(const Node& dictionary, std
   if (dictionary.type != PropertyList::Type::dictionary) return nullptr;
   // Keys are short and mostly differ in length or first letter: those are compared first.
   for (const Link& link : members(dictionary)) {
-    if (link.key.size() == key.size() && (key.empty() || link.key[0] == key[0]) && link.key == key) {
+    if (link.keySize == key.size() && (key.empty() || link.keyData[0] == key[0]) && link.key() == key) {
       return &nodes_[link.node];
     }
   }
@@ -41,7 +41,7 @@ PropertyList PropertyListTree::value(const Node& node) const {
     case Type::dictionary: {
       PlistDictionary dictionary;
       dictionary.reserve(node.count);
-      for (const Link& link : members(node)) dictionary.emplace_back(std::string(link.key), value(nodes_[link.node]));
+      for (const Link& link : members(node)) dictionary.emplace_back(std::string(link.key()), value(nodes_[link.node]));
       return PropertyList(std::move(dictionary));
     }
   }

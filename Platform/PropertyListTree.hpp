@@ -36,9 +36,14 @@ class PropertyListTree {
     };
   };
 
-  // A member of a container: its key (empty in an array) and its value.
+  // A member of a container: its key (empty in an array) and its value, in 16 bytes.
   struct Link {
-    std::string_view key;
+    Link(std::string_view key, Index node)
+        : keyData(key.data()), keySize(static_cast<std::uint32_t>(key.size())), node(node) {}
+    std::string_view key() const { return {keyData, keySize}; }
+
+    const char* keyData;
+    std::uint32_t keySize;
     Index node;
   };
 

@@ -200,11 +200,11 @@ PlistDictionary ObjectDecoder::untyped(const Node& dictionary) const {
     const Node& value = tree_->node(link.node);
     if (!keptInUntyped(value.type)) continue;
     if (value.type == PropertyList::Type::dictionary) {
-      result.emplace_back(std::string(link.key), untyped(value));
+      result.emplace_back(std::string(link.key()), untyped(value));
     } else if (value.type == PropertyList::Type::array) {
-      result.emplace_back(std::string(link.key), untypedArray(value));
+      result.emplace_back(std::string(link.key()), untypedArray(value));
     } else {
-      result.emplace_back(std::string(link.key), tree_->value(value));
+      result.emplace_back(std::string(link.key()), tree_->value(value));
     }
   }
   return result;

@@ -57,11 +57,11 @@ void PBXObjectReferenceRepository::grow(Shard& shard, std::size_t count) {
   while (size < count * 2) size *= 2;
   if (size <= shard.slots.size()) return;
   std::vector<Slot> slots(size);
-  for (const Slot& slot : shard.slots) {
-    if (slot.index == 0) continue;
+  for (Slot& slot : shard.slots) {
+    if (!slot.reference) continue;
     std::size_t at = (mix(slot.high, slot.low) >> 4) & (size - 1);
-    while (slots[at].index != 0) at = (at + 1) & (size - 1);
-    slots[at] = slot;
+    while (slots[at].reference) at = (at + 1) & (size - 1);
+    slots[at] = std::move(slot);
   }
   shard.slots = std::move(slots);
 }
@@ -74,16 +74,16 @@ ReferencePtr PBXObjectReferenceRepository::getOrCreate(std::string_view identifi
     const std::uint64_t hash = mix(high, low);
     Shard& shard = shards_[hash % kShards];
     std::lock_guard guard(shard.lock);
-    if ((shard.numbered.size() + 1) * 2 > shard.slots.size()) grow(shard, shard.numbered.size() + 1);
+    if ((shard.numbered + 1) * 2 > shard.slots.size()) grow(shard, shard.numbered + 1);
     const std::size_t mask = shard.slots.size() - 1;
     std::size_t at = (hash >> 4) & mask;
-    for (; shard.slots[at].index != 0; at = (at + 1) & mask) {
+    for (; shard.slots[at].reference; at = (at + 1) & mask) {
       const Slot& slot = shard.slots[at];
-      if (slot.high == high && slot.low == low) return shard.numbered[slot.index - 1];
+      if (slot.high == high && slot.low == low) return slot.reference;
     }
     auto reference = PBXObjectReference::makePermanent(std::string(identifier), objects);
-    shard.numbered.push_back(reference);
-    shard.slots[at] = Slot{high, low, static_cast<std::uint32_t>(shard.numbered.size())};
+    shard.slots[at] = Slot{high, low, reference};
+    ++shard.numbered;
     return reference;
   }
   const std::size_t hash = Hash{}(identifier);
@@ -99,7 +99,7 @@ std::size_t PBXObjectReferenceRepository::size() const {
   std::size_t total = 0;
   for (const auto& shard : shards_) {
     std::lock_guard guard(shard.lock);
-    total += shard.numbered.size() + shard.references.size();
+    total += shard.numbered + shard.references.size();
   }
   return total;
 }
@@ -108,7 +108,6 @@ void PBXObjectReferenceRepository::reserve(std::size_t count) {
   for (auto& shard : shards_) {
     std::lock_guard guard(shard.lock);
     grow(shard, count / kShards + 1);
-    shard.numbered.reserve(count / kShards + 1);
   }
 }
 

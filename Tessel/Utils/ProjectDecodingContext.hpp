@@ -34,17 +34,17 @@ class PBXObjectReferenceRepository {
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
   // Identifiers of 24 upper-case hexadecimal digits, the form Xcode writes, are 96-bit numbers kept
-  // in an open-addressed table (`index` is one more than the position in `numbered`, 0 when free);
-  // any other identifier is kept by its text.
+  // with their references in an open-addressed table (a free slot has no reference), so that a
+  // lookup reads one slot; any other identifier is kept by its text.
   struct Slot {
     std::uint64_t high = 0;
     std::uint32_t low = 0;
-    std::uint32_t index = 0;
+    ReferencePtr reference;
   };
   struct Shard {
     mutable std::mutex lock;
     std::vector<Slot> slots;  // a power of two in size, at most half full
-    std::vector<ReferencePtr> numbered;
+    std::size_t numbered = 0;
     // Keyed by the reference's own identifier text, which does not change while a document is read.
     std::unordered_map<std::string_view, ReferencePtr, Hash> references;
   };

@@ -41,7 +41,7 @@ void PBXObjectParser::parseAll(const platform::PropertyListTree& tree,
   const auto members = tree.members(objects);
   std::vector<std::pair<std::string_view, std::size_t>> entries;
   entries.reserve(members.size());
-  for (std::size_t index = 0; index < members.size(); ++index) entries.emplace_back(members[index].key, index);
+  for (std::size_t index = 0; index < members.size(); ++index) entries.emplace_back(members[index].key(), index);
   std::vector<std::shared_ptr<PBXObject>> decoded(members.size());
   enumerateKeysAndObjects(entries, EnumerationOptions::concurrent,
                           [&](std::string_view identifier, std::size_t index, bool&) {
