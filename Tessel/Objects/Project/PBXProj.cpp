@@ -92,7 +92,10 @@ std::shared_ptr<PBXProject> PBXProj::rootProject() const {
 
 std::shared_ptr<PBXGroup> PBXProj::rootGroup() const {
   auto project = rootProject();
-  return project ? project->mainGroupReference->getThrowingObject<PBXGroup>() : nullptr;
+  if (!project) return nullptr;
+  // A project made in code may not have its main group yet.
+  if (!project->mainGroupReference) throw PBXObjectError::objectNotFound("");
+  return project->mainGroupReference->getThrowingObject<PBXGroup>();
 }
 
 void PBXProj::batchUpdate(const platform::FilePath& sourceRoot,

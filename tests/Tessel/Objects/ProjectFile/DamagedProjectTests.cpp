@@ -1,0 +1,132 @@
+// Project files that are unusual, damaged or hostile: each must load and write back equal, or fail
+// with a clear error; never crash, hang or lose an object without a word.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "Tessel/Errors/PBXObjectError.hpp"
+#include "Tessel/Objects/BuildPhase/PBXBuildFile.hpp"
+#include "Tessel/Objects/BuildPhase/PBXBuildPhase.hpp"
+#include "Tessel/Objects/Configuration/XCConfigurationList.hpp"
+#include "Tessel/Objects/Files/PBXFileReference.hpp"
+#include "Tessel/Objects/Files/PBXGroup.hpp"
+#include "Tessel/Objects/Project/PBXProj.hpp"
+#include "Tessel/Objects/Project/PBXProjEncoder.hpp"
+#include "Tessel/Objects/Project/PBXProject.hpp"
+#include "tests/Tessel/Objects/ProjectFile/ProjectFileSupport.hpp"
+
+namespace tessel {
+namespace {
+
+using namespace testing_project_file;
+
+constexpr const char* kSourcesGroup = "0A0000000000000000000002";
+
+// Loads the text from a bundle, adds a file to the group, writes; then the written file must load
+// and write back to the same bytes.
+std::string addFileAndWrite(const fs::path& folder, const std::string& text, const std::string& groupIdentifier) {
+  auto path = saved(folder, text);
+  PBXProj proj{path};
+  auto group = proj.objects()->groups().find(groupIdentifier);
+  EXPECT_TRUE(group);
+  if (!group) return "";
+  auto file = group->addFile(platform::FilePath((folder / "Sources" / "main.m").string()), PBXSourceTree::group(),
+                             platform::FilePath(folder.string()), true, false);
+  proj.write(path, false);
+  EXPECT_FALSE(file->reference()->isTemporary());
+  const std::string written = readFile(path.string());
+  PBXProj{path}.write(path, false);
+  EXPECT_EQ(readFile(path.string()), written);
+  return written;
+}
+
+TEST(DamagedProjectTest, GroupsThatListEachOtherAreWalkedOnce) {
+  const std::string text = readFile(kFixture);
+  // The Sources group lists the main group, which lists Sources: a loop of two, and one of one.
+  const std::string loops[] = {
+      replaced(text, "\t\t\tchildren = (\n\t\t\t);\n\t\t\tpath = Sources;",
+               "\t\t\tchildren = (\n\t\t\t\t0A0000000000000000000001,\n\t\t\t);\n\t\t\tpath = Sources;"),
+      replaced(text, "\t\t\tchildren = (\n\t\t\t);\n\t\t\tpath = Sources;",
+               "\t\t\tchildren = (\n\t\t\t\t0A0000000000000000000002 /* Sources */,\n\t\t\t);\n\t\t\tpath = Sources;"),
+  };
+  int index = 0;
+  for (const auto& loop : loops) {
+    SCOPED_TRACE(index);
+    const fs::path folder = scratch("loop" + std::to_string(index++));
+    auto path = saved(folder, loop);
+    PBXProj proj{path};
+    auto group = proj.objects()->groups().find(kSourcesGroup);
+    // A file added in code to a group inside the loop gets its identifier on write.
+    auto file = PBXObject::create<PBXFileReference>(PBXSourceTree::group(), "main.m");
+    proj.add(file);
+    group->childrenReferences.push_back(file->reference());
+    proj.write(path, false);
+    EXPECT_FALSE(file->reference()->isTemporary());
+    const std::string written = readFile(path.string());
+    EXPECT_NE(written.find(file->uuid() + " /* main.m */"), std::string::npos);
+    PBXProj{path}.write(path, false);
+    EXPECT_EQ(readFile(path.string()), written);
+  }
+}
+
+TEST(DamagedProjectTest, DeepGroupNestingAddsAFileInLinearTime) {
+  // 10,000 groups, each inside the one before, under Sources.
+  constexpr int kDepth = 10'000;
+  auto identifier = [](int index) {
+    char text[32];
+    std::snprintf(text, sizeof text, "1B%022d", index);
+    return std::string(text);
+  };
+  std::string groups;
+  for (int index = 0; index < kDepth; ++index) {
+    groups += "\t\t" + identifier(index) + " = {\n\t\t\tisa = PBXGroup;\n\t\t\tchildren = (\n";
+    if (index + 1 < kDepth) groups += "\t\t\t\t" + identifier(index + 1) + ",\n";
+    groups += "\t\t\t);\n\t\t\tpath = g;\n\t\t\tsourceTree = \"<group>\";\n\t\t};\n";
+  }
+  std::string text = replaced(readFile(kFixture), "/* Begin PBXGroup section */\n", "/* Begin PBXGroup section */\n" + groups);
+  text = replaced(text, "\t\t\tchildren = (\n\t\t\t);\n\t\t\tpath = Sources;",
+                  "\t\t\tchildren = (\n\t\t\t\t" + identifier(0) + ",\n\t\t\t);\n\t\t\tpath = Sources;");
+  const auto start = std::chrono::steady_clock::now();
+  const std::string written = addFileAndWrite(scratch("deep"), text, identifier(kDepth - 1));
+  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Linear work takes well under a second here; quadratic work took tens of seconds.
+  EXPECT_LT(seconds, 8.0);
+  EXPECT_NE(written.find("/* main.m */"), std::string::npos);
+}
+
+TEST(DamagedProjectTest, NewObjectsOutsideTheStoreGetGeneratedIdentifiers) {
+  // Neither new object is in the store, and nothing in the store is new.
+  {
+    // A build file that a phase lists.
+    PBXProj proj{platform::FilePath(kFixture.string())};
+    auto buildFile = PBXObject::create<PBXBuildFile>();
+    proj.objects()->sourcesBuildPhases().find("0A0000000000000000000004")->fileReferences->push_back(
+        buildFile->reference());
+    const std::string text = PBXProjEncoder().encode(proj);
+    EXPECT_FALSE(buildFile->reference()->isTemporary());
+    EXPECT_EQ(text.find("TEMP_"), std::string::npos) << text;
+  }
+  {
+    // A root project that the caller holds.
+    PBXProj proj{platform::FilePath(kFixture.string())};
+    auto project = PBXObject::create<PBXProject>(
+        "Lanternfish", proj.objects()->configurationLists().find("0A0000000000000000000007"), "Xcode 14.0",
+        proj.rootGroup());
+    proj.setRootObject(project);
+    const std::string text = PBXProjEncoder().encode(proj);
+    EXPECT_FALSE(project->reference()->isTemporary());
+    EXPECT_EQ(text.find("TEMP_"), std::string::npos) << text;
+  }
+}
+
+TEST(DamagedProjectTest, AProjectWithoutMainGroupMakesADocument) {
+  auto list = PBXObject::create<XCConfigurationList>();
+  auto project = PBXObject::create<PBXProject>("P", list, "Xcode 14.0", nullptr);
+  PBXProj proj(project, 55, 1, {}, {project, list});
+  EXPECT_EQ(failureOf([&] { proj.rootGroup(); }), "Tessel.PBXObjectError:1:");
+}
+
+}  // namespace
+}  // namespace tessel
