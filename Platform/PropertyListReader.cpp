@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -189,11 +191,22 @@ struct MallocFree {
   void operator()(void* memory) const { std::free(memory); }
 };
 
-PropertyList convert(plist_t node, std::size_t depth);
+// Where the values being converted stand, for the repeated-key handler.
+struct Place {
+  std::size_t depth;
+  std::string_view key;  // the key of the value in its dictionary; empty in an array
+};
 
-PropertyList convertDictionary(plist_t node, std::size_t depth) {
+PropertyList convert(plist_t node, Place place, const RepeatedKeyHandler& onRepeatedKey);
+
+// Dictionaries up to this size look for a repeated key by a linear scan, larger ones by a table.
+constexpr std::size_t kLinearKeyLimit = 8;
+
+PropertyList convertDictionary(plist_t node, Place place, const RepeatedKeyHandler& onRepeatedKey) {
   PlistDictionary entries;
+  // Never grows beyond this, so the table's views of the keys stay valid.
   entries.reserve(plist_dict_get_size(node));
+  std::unordered_map<std::string_view, std::size_t> positions;
   plist_dict_iter rawIterator = nullptr;
   plist_dict_new_iter(node, &rawIterator);
   std::unique_ptr<void, MallocFree> iterator(rawIterator);
@@ -203,13 +216,34 @@ PropertyList convertDictionary(plist_t node, std::size_t depth) {
     plist_dict_next_item(node, rawIterator, &rawKey, &value);
     std::unique_ptr<char, MallocFree> key(rawKey);
     if (!value) break;
-    // libplist keeps one entry per key (the last value at the first position), as we do.
-    entries.emplace_back(key ? std::string(key.get()) : std::string(), convert(value, depth));
+    std::string text = key ? std::string(key.get()) : std::string();
+    PropertyList converted = convert(value, {place.depth, text}, onRepeatedKey);
+    // The binary reader keeps every entry of a dictionary that repeats a key; as in the other forms,
+    // the key is kept once, at its first position, with the later value.
+    std::optional<std::size_t> earlier;
+    if (entries.size() < kLinearKeyLimit) {
+      for (std::size_t index = 0; index < entries.size(); ++index) {
+        if (entries[index].first == text) earlier = index;
+      }
+    } else {
+      if (positions.empty()) {
+        for (std::size_t index = 0; index < entries.size(); ++index) positions.emplace(entries[index].first, index);
+      }
+      if (auto found = positions.find(text); found != positions.end()) earlier = found->second;
+    }
+    if (earlier) {
+      entries[*earlier].second = std::move(converted);
+      if (onRepeatedKey) onRepeatedKey(place.depth, place.key, text);
+      continue;
+    }
+    entries.emplace_back(std::move(text), std::move(converted));
+    if (!positions.empty()) positions.emplace(entries.back().first, entries.size() - 1);
   }
   return PropertyList(std::move(entries));
 }
 
-PropertyList convert(plist_t node, std::size_t depth) {
+PropertyList convert(plist_t node, Place place, const RepeatedKeyHandler& onRepeatedKey) {
+  const std::size_t depth = place.depth;
   switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
       std::uint8_t flag = 0;
@@ -260,13 +294,13 @@ PropertyList convert(plist_t node, std::size_t depth) {
         plist_t item = nullptr;
         plist_array_next_item(node, rawIterator, &item);
         if (!item) break;
-        items.push_back(convert(item, depth + 1));
+        items.push_back(convert(item, {depth + 1, {}}, onRepeatedKey));
       }
       return PropertyList(std::move(items));
     }
     case PLIST_DICT:
       if (depth >= kMaxPropertyListDepth) throw PropertyListError(Case::tooDeep);
-      return convertDictionary(node, depth + 1);
+      return convertDictionary(node, {depth + 1, place.key}, onRepeatedKey);
     case PLIST_UID: {
       std::uint64_t number = 0;
       plist_get_uid_val(node, &number);
@@ -279,9 +313,11 @@ PropertyList convert(plist_t node, std::size_t depth) {
 
 }  // namespace
 
-PropertyList readPropertyList(std::string_view bytes) {
+PropertyList readPropertyList(std::string_view bytes) { return readPropertyList(bytes, {}); }
+
+PropertyList readPropertyList(std::string_view bytes, const RepeatedKeyHandler& onRepeatedKey) {
   const bool binary = isBinary(bytes);
-  if (!binary && !isXml(bytes)) return readOldStylePropertyList(bytes);
+  if (!binary && !isXml(bytes)) return readOldStylePropertyList(bytes, onRepeatedKey);
   if (bytes.size() >= std::numeric_limits<std::uint32_t>::max()) throw PropertyListError(Case::tooLarge);
   plist_t raw = nullptr;
   if (binary) {
@@ -299,7 +335,7 @@ PropertyList readPropertyList(std::string_view bytes) {
   }
   std::unique_ptr<void, PlistFree> root(raw);
   if (!root) throw PropertyListError(binary ? Case::invalidBinary : Case::invalidXML);
-  return convert(root.get(), 0);
+  return convert(root.get(), {0, {}}, onRepeatedKey);
 }
 
 }  // namespace platform

@@ -471,4 +471,43 @@ TEST(PropertyListReaderTest, BinaryThatSharesLeavesIsRead) {
   EXPECT_EQ(tree, PropertyList(PlistArray(14, text("x"))));
 }
 
+TEST(PropertyListReaderTest, RepeatedKeysTakeTheLaterValueAndAreReported) {
+  // { a = 0; objects = { x = 1; y = 1; x = 3; }; a = 1; } in the text and the binary form, and as
+  // an element of an array, where the dictionary stands under no key.
+  const std::vector<std::string> binary = {
+      "\xD3" + reference(1) + reference(2) + reference(1) + reference(8) + reference(3) + reference(6),
+      "\x51" "a",
+      "\x57" "objects",
+      "\xD3" + reference(4) + reference(5) + reference(4) + reference(6) + reference(6) + reference(7),
+      "\x51" "x",
+      "\x51" "y",
+      "\x51" "1",
+      "\x51" "3",
+      "\x51" "0",
+  };
+  const PropertyList expected(PlistDictionary{
+      {"a", text("1")}, {"objects", PropertyList(PlistDictionary{{"x", text("3")}, {"y", text("1")}})}});
+  struct Example {
+    std::string bytes;
+    PropertyList expected;
+    std::vector<std::string> reported;
+  };
+  const Example examples[] = {
+      {"{ a = 0; objects = { x = 1; y = 1; x = 3; }; a = 1; }", expected, {"2 objects x", "1  a"}},
+      {"( { x = 1; x = 2; } )", PropertyList(PlistArray{PropertyList(PlistDictionary{{"x", text("2")}})}), {"2  x"}},
+      {binaryPlist(binary), expected, {"2 objects x", "1  a"}},
+  };
+  for (const auto& example : examples) {
+    SCOPED_TRACE(::testing::PrintToString(example.bytes));
+    std::vector<std::string> reported;
+    const PropertyList tree = platform::readPropertyList(
+        example.bytes, [&](std::size_t depth, std::string_view parentKey, std::string_view key) {
+          reported.push_back(std::to_string(depth) + " " + std::string(parentKey) + " " + std::string(key));
+        });
+    EXPECT_EQ(tree, example.expected);
+    EXPECT_EQ(reported, example.reported);
+    EXPECT_EQ(platform::readPropertyList(example.bytes), example.expected);
+  }
+}
+
 }  // namespace

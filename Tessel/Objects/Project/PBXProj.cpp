@@ -32,7 +32,15 @@ PBXProj::PBXProj(const std::shared_ptr<PBXProject>& rootObject, std::uint64_t ob
 
 PBXProj::PBXProj(const platform::FilePath& path) : objects_(PBXObjects::make()) {
   const std::string bytes = path.read();
-  const platform::PropertyList document = platform::readPropertyList(bytes);
+  // Elsewhere a repeated key takes the later value; in the objects table that would drop an object
+  // (a merge gone wrong, say) without a word.
+  const platform::PropertyList document =
+      platform::readPropertyList(bytes, [](std::size_t depth, std::string_view parentKey, std::string_view key) {
+        if (depth == 2 && parentKey == "objects") {
+          throw DecodingError::dataCorrupted("", "objects", "the identifier " + std::string(key) +
+                                                                " names more than one object.");
+        }
+      });
   const platform::PlistDictionary* root = document.dictionary();
   if (!root) throw DecodingError::typeMismatch("", "root", "a dictionary", platform::typeName(document.type()));
 

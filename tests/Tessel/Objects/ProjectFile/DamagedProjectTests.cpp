@@ -3,8 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <plist/plist.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "Platform/OldStylePropertyListReader.hpp"
+#include "Platform/PropertyListWriter.hpp"
 
 #include "Tessel/Errors/PBXObjectError.hpp"
 #include "Tessel/Objects/BuildPhase/PBXBuildFile.hpp"
@@ -126,6 +133,95 @@ TEST(DamagedProjectTest, AProjectWithoutMainGroupMakesADocument) {
   auto project = PBXObject::create<PBXProject>("P", list, "Xcode 14.0", nullptr);
   PBXProj proj(project, 55, 1, {}, {project, list});
   EXPECT_EQ(failureOf([&] { proj.rootGroup(); }), "Tessel.PBXObjectError:1:");
+}
+
+// The fixture's tree in the XML form.
+std::string asXml(const std::string& text) {
+  return platform::writeXMLPropertyList(platform::readOldStylePropertyList(text));
+}
+
+// The fixture's tree in the binary form, through libplist's writer.
+std::string asBinary(const std::string& text) {
+  const std::string xml = asXml(text);
+  plist_t root = nullptr;
+  plist_from_xml(xml.c_str(), static_cast<std::uint32_t>(xml.size()), &root);
+  char* bytes = nullptr;
+  std::uint32_t length = 0;
+  plist_to_bin(root, &bytes, &length);
+  std::string result(bytes, length);
+  std::free(bytes);
+  plist_free(root);
+  return result;
+}
+
+// Each occurrence of `from` replaced by `to` (of the same length, for binary files).
+std::string replacedAll(std::string bytes, const std::string& from, const std::string& to) {
+  EXPECT_NE(bytes.find(from), std::string::npos) << from;
+  for (auto at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size())) {
+    bytes.replace(at, from.size(), to);
+  }
+  return bytes;
+}
+
+// The text a user is shown for the load of the bytes as a bundle's project file.
+std::string loadFailure(const fs::path& folder, const std::string& bytes) {
+  try {
+    PBXProj proj{saved(folder, bytes)};
+  } catch (const platform::Error& error) {
+    return error.localizedDescription();
+  }
+  return "no error";
+}
+
+TEST(DamagedProjectTest, RepeatedIdentifiersAndInvalidTextsFailToLoad) {
+  const std::string text = readFile(kFixture);
+  // A second phase entry whose identifier differs from the first in its last character, so that a
+  // binary file can be made to repeat the identifier by changing that one string.
+  const std::string phase = "\t\t0A0000000000000000000004 /* Sources */ = {\n\t\t\tisa = PBXSourcesBuildPhase;";
+  const std::string twoPhases =
+      replaced(text, phase, "\t\t0A000000000000000000000F = {\n\t\t\tisa = PBXSourcesBuildPhase;\n\t\t\tfiles = (\n\t\t\t);\n\t\t};\n" + phase);
+  const std::string repeated = "Cannot read the project file: the value of \"objects\" is invalid: the identifier "
+                               "0A0000000000000000000004 names more than one object.";
+  const std::string group = "Cannot read object 0A0000000000000000000002 (PBXGroup): the value of \"path\" is invalid: ";
+  const std::pair<std::string, std::string> cases[] = {
+      {replacedAll(twoPhases, "0A000000000000000000000F", "0A0000000000000000000004"), repeated},
+      {replacedAll(asBinary(twoPhases), "0A000000000000000000000F", "0A0000000000000000000004"), repeated},
+      // Texts the forms can carry and a written project file cannot.
+      {replaced(text, "path = Sources;", "path = \"Sou\\0rces\";"), group + "the text holds a zero character."},
+      {replaced(asXml(text), "<string>Sources</string>", "<string>Sou&#xD800;rces</string>"),
+       group + "the text is not valid UTF-8."},
+      // The group's path as a binary string object: marker 0x57 (seven bytes of text).
+      {replacedAll(asBinary(text), "\x57" "Sources", "\x57" "Sou\xFF" "ces"), group + "the text is not valid UTF-8."},
+      {replaced(asXml(text), "<key>SDKROOT</key>", "<key>SDK\xC0\x80" "ROOT</key>"),
+       "Cannot read object 0A0000000000000000000009 (XCBuildConfiguration): the value of \"buildSettings\" is "
+       "invalid: a key is not valid UTF-8."},
+  };
+  const fs::path folder = scratch("invalid");
+  int index = 0;
+  for (const auto& [bytes, expected] : cases) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(loadFailure(folder / std::to_string(index++), bytes), expected);
+  }
+}
+
+TEST(DamagedProjectTest, RepeatedKeysElsewhereTakeTheLaterValueInEveryForm) {
+  const std::string fixture = readFile(kFixture);
+  const std::string text = replaced(fixture, "\t\t\tpath = Sources;\n", "\t\t\tpath = Old;\n\t\t\tpath = Sources;\n");
+  const std::string xml = replaced(asXml(fixture), "<key>path</key>\n\t\t\t<string>Sources</string>",
+                                   "<key>path</key>\n\t\t\t<string>Old</string>\n\t\t\t<key>path</key>\n\t\t\t<string>Sources</string>");
+  // A binary dictionary keeps both entries of a repeated key: "patj" sorts after "path" and is
+  // then renamed.
+  const std::string binary = replacedAll(
+      asBinary(replaced(fixture, "\t\t\tpath = Sources;\n", "\t\t\tpath = Old;\n\t\t\tpatj = Sources;\n")), "patj", "path");
+  const std::string forms[] = {text, xml, binary};
+  const fs::path folder = scratch("repeated-keys");
+  int index = 0;
+  for (const auto& bytes : forms) {
+    SCOPED_TRACE(index);
+    PBXProj proj{saved(folder / std::to_string(index++), bytes)};
+    EXPECT_EQ(proj.objects()->groups().find(kSourcesGroup)->path, "Sources");
+    EXPECT_EQ(PBXProjEncoder().encode(proj), fixture);
+  }
 }
 
 }  // namespace
