@@ -1,8 +1,23 @@
 #include "Platform/PropertyList.hpp"
 
+#include <limits>
 #include <optional>
 
 namespace platform {
+
+PropertyList::PropertyList(std::uint64_t number) {
+  if (number <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+    value_ = static_cast<std::int64_t>(number);
+  } else {
+    value_ = number;
+  }
+}
+
+std::string PropertyList::integerText() const {
+  if (auto number = integer()) return std::to_string(*number);
+  if (auto number = largeInteger()) return std::to_string(*number);
+  return {};
+}
 
 const PropertyList* PropertyList::find(std::string_view key) const {
   if (auto entries = dictionary()) {
@@ -16,6 +31,7 @@ const PropertyList* PropertyList::find(std::string_view key) const {
 bool PropertyList::operator==(const PropertyList& other) const {
   auto numeric = [](const PropertyList& value) -> std::optional<double> {
     if (auto number = value.integer()) return static_cast<double>(*number);
+    if (auto number = value.largeInteger()) return static_cast<double>(*number);
     if (auto number = value.real()) return *number;
     return std::nullopt;
   };

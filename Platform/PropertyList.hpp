@@ -27,14 +27,17 @@ struct PlistDate {
 class PropertyList {
  public:
   enum class Type : std::uint8_t { string, integer, real, boolean, date, data, array, dictionary };
+  // Integers are signed 64-bit values; only those above that range, up to 2^64 - 1, are held
+  // unsigned (the last alternative), so that each integer has one form.
   using Value = std::variant<std::string, std::int64_t, double, bool, PlistDate, PlistData, PlistArray,
-                             PlistDictionary>;
+                             PlistDictionary, std::uint64_t>;
 
   PropertyList() = default;
   PropertyList(std::string text) : value_(std::move(text)) {}
   PropertyList(const char* text) : value_(std::string(text)) {}
   PropertyList(std::int64_t number) : value_(number) {}
   PropertyList(int number) : value_(std::int64_t{number}) {}
+  PropertyList(std::uint64_t number);
   PropertyList(double number) : value_(number) {}
   PropertyList(bool flag) : value_(flag) {}
   PropertyList(PlistDate date) : value_(date) {}
@@ -42,12 +45,19 @@ class PropertyList {
   PropertyList(PlistArray array) : value_(std::move(array)) {}
   PropertyList(PlistDictionary dictionary) : value_(std::move(dictionary)) {}
 
-  Type type() const { return static_cast<Type>(value_.index()); }
+  Type type() const {
+    return std::holds_alternative<std::uint64_t>(value_) ? Type::integer : static_cast<Type>(value_.index());
+  }
   const Value& value() const { return value_; }
   Value& value() { return value_; }
 
   const std::string* string() const { return std::get_if<std::string>(&value_); }
+  // An integer within the signed 64-bit range; null for any other value.
   const std::int64_t* integer() const { return std::get_if<std::int64_t>(&value_); }
+  // An integer above the signed 64-bit range; null for any other value.
+  const std::uint64_t* largeInteger() const { return std::get_if<std::uint64_t>(&value_); }
+  // The decimal text of an integer of either range; empty for any other value.
+  std::string integerText() const;
   const double* real() const { return std::get_if<double>(&value_); }
   const bool* boolean() const { return std::get_if<bool>(&value_); }
   const PlistDate* date() const { return std::get_if<PlistDate>(&value_); }

@@ -199,6 +199,18 @@ struct Place {
 
 PropertyList convert(plist_t node, Place place, const RepeatedKeyHandler& onRepeatedKey);
 
+// libplist 2.2 keeps every integer as 64 bits without sign, a negative number as its two's
+// complement, and tells the two apart only inside: it writes a number of the upper half of the range
+// with a minus sign when it was read as negative. So for such a number only, the node's own XML
+// text decides.
+bool isNegative(plist_t node) {
+  char* xml = nullptr;
+  std::uint32_t length = 0;
+  plist_to_xml(node, &xml, &length);
+  std::unique_ptr<char, MallocFree> text(xml);
+  return text && std::string_view(text.get(), length).find("<integer>-") != std::string_view::npos;
+}
+
 // Dictionaries up to this size look for a repeated key by a linear scan, larger ones by a table.
 constexpr std::size_t kLinearKeyLimit = 8;
 
@@ -251,11 +263,12 @@ PropertyList convert(plist_t node, Place place, const RepeatedKeyHandler& onRepe
       return PropertyList(flag != 0);
     }
     case PLIST_UINT: {
-      // libplist 2.2 keeps every integer as 64 bits without sign; negative numbers are their two's
-      // complement, which the conversion to signed restores.
       std::uint64_t number = 0;
       plist_get_uint_val(node, &number);
-      return PropertyList(static_cast<std::int64_t>(number));
+      if (number <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        return PropertyList(static_cast<std::int64_t>(number));
+      }
+      return isNegative(node) ? PropertyList(static_cast<std::int64_t>(number)) : PropertyList(number);
     }
     case PLIST_REAL: {
       double number = 0;

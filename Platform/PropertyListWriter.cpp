@@ -86,7 +86,7 @@ void appendValue(std::string& out, const PropertyList& value, std::size_t level)
       break;
     case PropertyList::Type::integer:
       out += "<integer>";
-      out += std::to_string(*value.integer());
+      out += value.integerText();
       out += "</integer>";
       break;
     case PropertyList::Type::real:

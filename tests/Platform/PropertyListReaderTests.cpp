@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "Platform/OldStylePropertyListReader.hpp"
 #include "Platform/PropertyListReader.hpp"
+#include "Platform/PropertyListWriter.hpp"
 
 namespace platform {
 
@@ -18,7 +20,7 @@ namespace platform {
 void PrintTo(const PropertyList& value, std::ostream* out) {
   switch (value.type()) {
     case PropertyList::Type::string: *out << '"' << *value.string() << '"'; break;
-    case PropertyList::Type::integer: *out << *value.integer(); break;
+    case PropertyList::Type::integer: *out << value.integerText(); break;
     case PropertyList::Type::real: *out << *value.real() << 'r'; break;
     case PropertyList::Type::boolean: *out << (*value.boolean() ? "true" : "false"); break;
     case PropertyList::Type::date: *out << "date(" << value.date()->secondsSinceReferenceDate << ')'; break;
@@ -508,6 +510,37 @@ TEST(PropertyListReaderTest, RepeatedKeysTakeTheLaterValueAndAreReported) {
     EXPECT_EQ(reported, example.reported);
     EXPECT_EQ(platform::readPropertyList(example.bytes), example.expected);
   }
+}
+
+TEST(PropertyListReaderTest, IntegersOfTheWholeUnsignedRangeKeepTheirValue) {
+  const std::pair<std::string, PropertyList> numbers[] = {
+      {"-1", PropertyList(std::int64_t{-1})},
+      {"-9223372036854775808", PropertyList(std::numeric_limits<std::int64_t>::min())},
+      {"9223372036854775807", PropertyList(std::numeric_limits<std::int64_t>::max())},
+      {"9223372036854775808", PropertyList(std::uint64_t{9223372036854775808u})},
+      {"18446744073709551615", PropertyList(std::numeric_limits<std::uint64_t>::max())},
+  };
+  for (const auto& [number, expected] : numbers) {
+    SCOPED_TRACE(number);
+    const std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>n</key><integer>" + number +
+                            "</integer></dict></plist>";
+    const PropertyList tree = platform::readPropertyList(xml);
+    EXPECT_EQ(tree, PropertyList(PlistDictionary{{"n", expected}}));
+    EXPECT_EQ(tree.find("n")->integerText(), number);
+    // The binary form, as libplist writes it from the XML.
+    PlistHandle parsed;
+    {
+      plist_t raw = nullptr;
+      plist_from_xml(xml.c_str(), static_cast<std::uint32_t>(xml.size()), &raw);
+      parsed.reset(raw);
+    }
+    EXPECT_EQ(platform::readPropertyList(toBinary(parsed.get())).find("n")->integerText(), number);
+    // Written back as read.
+    EXPECT_NE(platform::writeXMLPropertyList(tree).find("<integer>" + number + "</integer>"), std::string::npos);
+  }
+  // The two ranges meet without overlap: a value of the signed range is never held unsigned.
+  EXPECT_TRUE(PropertyList(std::uint64_t{5}).integer());
+  EXPECT_FALSE(PropertyList(std::int64_t{-1}) == PropertyList(std::numeric_limits<std::uint64_t>::max()));
 }
 
 }  // namespace
