@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <plist/plist.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -221,6 +222,19 @@ TEST(DamagedProjectTest, RepeatedKeysElsewhereTakeTheLaterValueInEveryForm) {
     PBXProj proj{saved(folder / std::to_string(index++), bytes)};
     EXPECT_EQ(proj.objects()->groups().find(kSourcesGroup)->path, "Sources");
     EXPECT_EQ(PBXProjEncoder().encode(proj), fixture);
+  }
+}
+
+TEST(DamagedProjectTest, AProjectFileThatIsNoRegularFileFailsAtOnce) {
+  const fs::path folder = scratch("special") / "Lanternfish.xcodeproj";
+  fs::create_directories(folder);
+  const std::string pipe = (folder / "project.pbxproj").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(failureOf([&] { PBXProj{platform::FilePath(pipe)}; }), "Platform.FileError:0");
+  try {
+    PBXProj{platform::FilePath(pipe)};
+  } catch (const platform::Error& error) {
+    EXPECT_EQ(error.localizedDescription(), "Cannot read " + pipe + ": Not a regular file");
   }
 }
 
