@@ -238,5 +238,21 @@ TEST(DamagedProjectTest, AProjectFileThatIsNoRegularFileFailsAtOnce) {
   }
 }
 
+TEST(DamagedProjectTest, AReadOnlyProjectFileIsNotReplaced) {
+  const std::string text = readFile(kFixture);
+  auto path = saved(scratch("read-only"), text);
+  PBXProj proj{path};
+  proj.add(PBXObject::create<PBXFileReference>(PBXSourceTree::group(), "main.m"));
+  ASSERT_EQ(::chmod(path.string().c_str(), 0444), 0);
+  try {
+    proj.write(path, true);
+    ADD_FAILURE() << "written";
+  } catch (const platform::Error& error) {
+    EXPECT_EQ(error.localizedDescription(), "Cannot write " + path.string() + ": Permission denied");
+  }
+  EXPECT_EQ(readFile(path.string()), text);
+  ::chmod(path.string().c_str(), 0644);
+}
+
 }  // namespace
 }  // namespace tessel
