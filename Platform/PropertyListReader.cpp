@@ -1,6 +1,7 @@
 #include "Platform/PropertyListReader.hpp"
 
 #include <plist/plist.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -324,6 +326,30 @@ PropertyList convert(plist_t node, Place place, const RepeatedKeyHandler& onRepe
   throw PropertyListError(Case::unsupportedValue);
 }
 
+// libplist's XML reader keeps one entry of a repeated key (the later value at the first position)
+// and says nothing. So that the caller still hears of each, the same document is walked once more
+// here, as a plain XML tree; only callers that ask pay for it. Its nesting was checked before.
+void reportRepeatedXmlKeys(const pugi::xml_node& node, Place place, const RepeatedKeyHandler& onRepeatedKey) {
+  const std::string_view name = node.name();
+  if (name == "array") {
+    for (const auto& child : node.children()) {
+      if (child.type() == pugi::node_element) reportRepeatedXmlKeys(child, {place.depth + 1, {}}, onRepeatedKey);
+    }
+  } else if (name == "dict") {
+    std::unordered_set<std::string_view> keys;
+    std::string_view key;
+    for (const auto& child : node.children()) {
+      if (child.type() != pugi::node_element) continue;
+      if (std::string_view(child.name()) == "key") {
+        key = child.child_value();
+        if (!keys.insert(key).second) onRepeatedKey(place.depth + 1, place.key, key);
+      } else {
+        reportRepeatedXmlKeys(child, {place.depth + 1, key}, onRepeatedKey);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 PropertyList readPropertyList(std::string_view bytes) { return readPropertyList(bytes, {}); }
@@ -348,7 +374,18 @@ PropertyList readPropertyList(std::string_view bytes, const RepeatedKeyHandler& 
   }
   std::unique_ptr<void, PlistFree> root(raw);
   if (!root) throw PropertyListError(binary ? Case::invalidBinary : Case::invalidXML);
-  return convert(root.get(), {0, {}}, onRepeatedKey);
+  PropertyList tree = convert(root.get(), {0, {}}, onRepeatedKey);
+  if (!binary && onRepeatedKey) {
+    pugi::xml_document document;
+    if (document.load_buffer(bytes.data(), bytes.size())) {
+      for (const auto& child : document.child("plist").children()) {
+        if (child.type() != pugi::node_element) continue;
+        reportRepeatedXmlKeys(child, {0, {}}, onRepeatedKey);
+        break;
+      }
+    }
+  }
+  return tree;
 }
 
 }  // namespace platform

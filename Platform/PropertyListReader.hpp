@@ -13,8 +13,7 @@ namespace platform {
 // text form. Dates become seconds since 2001-01-01, integers 64-bit signed values. Binary keyed-archive
 // identifiers (UIDs) become a dictionary { "CF$UID" = number }, as the XML form writes them.
 // A dictionary that repeats a key keeps it once, at its first position, with the later value, in
-// every form; `onRepeatedKey` is told of each such key (the XML reader takes repeated keys in silence,
-// so it is not told of them there). Throws `PropertyListError` for malformed input.
+// every form; `onRepeatedKey` is told of each such key. Throws `PropertyListError` for malformed input.
 PropertyList readPropertyList(std::string_view bytes);
 PropertyList readPropertyList(std::string_view bytes, const RepeatedKeyHandler& onRepeatedKey);
 

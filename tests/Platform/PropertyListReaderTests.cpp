@@ -498,6 +498,10 @@ TEST(PropertyListReaderTest, RepeatedKeysTakeTheLaterValueAndAreReported) {
       {"{ a = 0; objects = { x = 1; y = 1; x = 3; }; a = 1; }", expected, {"2 objects x", "1  a"}},
       {"( { x = 1; x = 2; } )", PropertyList(PlistArray{PropertyList(PlistDictionary{{"x", text("2")}})}), {"2  x"}},
       {binaryPlist(binary), expected, {"2 objects x", "1  a"}},
+      {"<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key><string>0</string><key>objects</key>"
+       "<dict><key>x</key><string>1</string><key>y</key><string>1</string><key>x</key><string>3</string></dict>"
+       "<key>a</key><string>1</string></dict></plist>",
+       expected, {"2 objects x", "1  a"}},
   };
   for (const auto& example : examples) {
     SCOPED_TRACE(::testing::PrintToString(example.bytes));

@@ -187,6 +187,7 @@ TEST(DamagedProjectTest, RepeatedIdentifiersAndInvalidTextsFailToLoad) {
   const std::pair<std::string, std::string> cases[] = {
       {replacedAll(twoPhases, "0A000000000000000000000F", "0A0000000000000000000004"), repeated},
       {replacedAll(asBinary(twoPhases), "0A000000000000000000000F", "0A0000000000000000000004"), repeated},
+      {replacedAll(asXml(twoPhases), "0A000000000000000000000F", "0A0000000000000000000004"), repeated},
       // Texts the forms can carry and a written project file cannot.
       {replaced(text, "path = Sources;", "path = \"Sou\\0rces\";"), group + "the text holds a zero character."},
       {replaced(asXml(text), "<string>Sources</string>", "<string>Sou&#xD800;rces</string>"),
