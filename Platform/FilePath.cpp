@@ -66,6 +66,15 @@ FilePath FilePath::operator+(const FilePath& other) const {
   return joined;
 }
 
+FilePath& FilePath::operator+=(const FilePath& other) {
+  if (other.isAbsolute() || text_.empty()) return *this = other;
+  if (other.empty()) return *this;
+  if (isDirectoryMarked()) text_.pop_back();
+  if (text_ != "/") text_ += '/';
+  text_ += other.text_;
+  return *this;
+}
+
 std::vector<std::string> FilePath::components() const {
   std::vector<std::string> parts;
   std::string_view text = bare();

@@ -62,6 +62,8 @@ class FilePath {
 
   // Join: the other path appended as further components; an absolute other path replaces this one.
   FilePath operator+(const FilePath& other) const;
+  // The same join in place: it costs the length of `other` alone, so joining many parts is linear.
+  FilePath& operator+=(const FilePath& other);
   FilePath operator+(std::string_view other) const { return *this + FilePath(other); }
   FilePath operator+(const char* other) const { return *this + FilePath(other); }
   FilePath operator+(const std::string& other) const { return *this + FilePath(other); }

@@ -80,8 +80,9 @@ TEST(DamagedProjectTest, GroupsThatListEachOtherAreWalkedOnce) {
 }
 
 TEST(DamagedProjectTest, DeepGroupNestingAddsAFileInLinearTime) {
-  // 10,000 groups, each inside the one before, under Sources.
-  constexpr int kDepth = 10'000;
+  // 100,000 groups, each inside the one before, under Sources: deep enough that a walk with one
+  // stack frame per group runs out of stack.
+  constexpr int kDepth = 100'000;
   auto identifier = [](int index) {
     char text[32];
     std::snprintf(text, sizeof text, "1B%022d", index);
@@ -99,8 +100,8 @@ TEST(DamagedProjectTest, DeepGroupNestingAddsAFileInLinearTime) {
   const auto start = std::chrono::steady_clock::now();
   const std::string written = addFileAndWrite(scratch("deep"), text, identifier(kDepth - 1));
   const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  // Linear work takes well under a second here; quadratic work took tens of seconds.
-  EXPECT_LT(seconds, 8.0);
+  // Linear work takes a few seconds here (more under sanitizers); quadratic work would take hours.
+  EXPECT_LT(seconds, 120.0);
   EXPECT_NE(written.find("/* main.m */"), std::string::npos);
 }
 
