@@ -19,7 +19,6 @@
 #include "Tessel/Objects/Packages/XCSwiftPackageProductDependency.hpp"
 #include "Tessel/Objects/Project/PBXProj.hpp"
 #include "Tessel/Objects/Project/PBXProject.hpp"
-#include "Tessel/Objects/Project/References.hpp"
 #include "Tessel/Objects/Targets/PBXTarget.hpp"
 #include "Tessel/Objects/Targets/PBXTargetDependency.hpp"
 #include "Tessel/Project/Xcode.hpp"
@@ -87,12 +86,16 @@ std::string ReferenceGenerator::candidate(std::string_view typeName, const Ident
   return result;
 }
 
+void ReferenceGenerator::take(const ReferencePtr& reference) {
+  // An identifier read from the file is taken even when it names nothing in the store, so that no
+  // new object can be given it.
+  if (pass_ == Pass::gather && reference && !reference->isTemporary()) references_.insert(reference->value());
+}
+
 template <class T>
 std::shared_ptr<T> ReferenceGenerator::follow(const ReferencePtr& reference) {
   if (!reference) return nullptr;
-  // An identifier read from the file is taken even when it names nothing in the store, so that no
-  // new object can be given it.
-  if (pass_ == Pass::gather && !reference->isTemporary()) references_.insert(reference->value());
+  take(reference);
   return reference->getObject<T>();
 }
 
@@ -151,8 +154,8 @@ void ReferenceGenerator::projectAndTargets(PBXProject& project, const Names& roo
     fix(*target, targetPath);
   }
   // The project's main group must be a group; without one there is no tree to walk.
-  if (auto mainGroup = follow<PBXGroup>(project.mainGroupReference)) group(*mainGroup, root);
-  if (auto products = follow<PBXGroup>(project.productsGroupReference)) group(*products, root);
+  if (auto mainGroup = follow<PBXGroup>(project.mainGroupReference)) group(std::move(mainGroup), root);
+  if (auto products = follow<PBXGroup>(project.productsGroupReference)) group(std::move(products), root);
   for (const auto& entry : project.projectReferences) {
     auto fileEntry = entry.find(Xcode::ProjectReference::projectReferenceKey);
     auto groupEntry = entry.find(Xcode::ProjectReference::productGroupKey);
@@ -161,7 +164,7 @@ void ReferenceGenerator::projectAndTargets(PBXProject& project, const Names& roo
     auto productGroup = follow<PBXGroup>(groupEntry->second);
     if (!file || !productGroup) continue;
     fix(*file, plus(root, nameOrPath(*file)));
-    group(*productGroup, plus(root, nameOrPath(*file).value_or("")));
+    group(std::move(productGroup), plus(root, nameOrPath(*file).value_or("")));
   }
   for (const auto& target : targets) this->target(*target, root);
   if (auto list = follow<XCConfigurationList>(project.buildConfigurationListReference)) configurationList(*list, root);
@@ -171,7 +174,7 @@ void ReferenceGenerator::configurationList(XCConfigurationList& list, const Name
   fix(list, identifiers);
   for (const auto& reference : list.buildConfigurationReferences) {
     if (!reference || !reference->isTemporary()) {
-      follow<XCBuildConfiguration>(reference);
+      take(reference);
       continue;
     }
     if (auto configuration = follow<XCBuildConfiguration>(reference)) {
@@ -180,7 +183,7 @@ void ReferenceGenerator::configurationList(XCConfigurationList& list, const Name
   }
 }
 
-void ReferenceGenerator::group(PBXGroup& top, const Names& identifiers) {
+void ReferenceGenerator::group(std::shared_ptr<PBXGroup> top, const Names& identifiers) {
   // Depth first without recursion, so that deep trees cannot exhaust the stack. A deque keeps the
   // frames in place while it grows, so a frame's names can point at its parent frame's.
   struct Frame {
@@ -189,10 +192,11 @@ void ReferenceGenerator::group(PBXGroup& top, const Names& identifiers) {
     std::size_t next = 0;
   };
   std::deque<Frame> stack;
-  auto enter = [&](PBXGroup& group, const Names& parent) {
-    if (!walkedGroups_.insert(&group).second) return;
-    stack.push_back({sharedSelf(group), plus(parent, nameOrPath(group))});
-    fix(group, stack.back().path);
+  auto enter = [&](std::shared_ptr<PBXGroup> group, const Names& parent) {
+    if (!walkedGroups_.insert(group.get()).second) return;
+    Names path = plus(parent, nameOrPath(*group));
+    stack.push_back({std::move(group), std::move(path)});
+    fix(*stack.back().group, stack.back().path);
   };
   enter(top, identifiers);
   while (!stack.empty()) {
@@ -205,7 +209,7 @@ void ReferenceGenerator::group(PBXGroup& top, const Names& identifiers) {
     if (!child) continue;
     const Names& path = frame.path;
     if (isGroup(child->kind())) {
-      enter(static_cast<PBXGroup&>(*child), path);
+      enter(std::static_pointer_cast<PBXGroup>(std::move(child)), path);
     } else if (child->kind() == ObjectKind::PBXFileReference) {
       fix(*child, plus(path, nameOrPath(*child)));
     } else if (child->kind() == ObjectKind::PBXReferenceProxy) {
@@ -230,7 +234,7 @@ void ReferenceGenerator::target(PBXTarget& target, const Names& identifiers) {
     if (!phase->fileReferences) continue;
     for (const auto& fileReference : *phase->fileReferences) {
       if (!fileReference || !fileReference->isTemporary()) {
-        follow<PBXBuildFile>(fileReference);
+        take(fileReference);
         continue;
       }
       auto buildFile = follow<PBXBuildFile>(fileReference);
@@ -259,9 +263,9 @@ void ReferenceGenerator::dependency(PBXTargetDependency& dependency, const Names
       fix(*proxy, plus(identifiers, std::move(text)));
     }
   } else {
-    follow<PBXContainerItemProxy>(proxyReference);
+    take(proxyReference);
   }
-  follow<PBXObject>(dependency.targetReference);
+  take(dependency.targetReference);
   if (dependency.reference()->isTemporary()) {
     auto valueOf = [](const ReferencePtr& reference) {
       return reference ? std::optional(reference->value()) : std::nullopt;

@@ -56,11 +56,13 @@ class ReferenceGenerator {
 
   void walk(PBXProject& project, Pass pass);
   void projectAndTargets(PBXProject& project, const Names& identifiers);
-  void group(PBXGroup& group, const Names& identifiers);
+  void group(std::shared_ptr<PBXGroup> group, const Names& identifiers);
   void target(PBXTarget& target, const Names& identifiers);
   void dependency(PBXTargetDependency& dependency, const Names& identifiers);
   void configurationList(XCConfigurationList& list, const Names& identifiers);
   void fix(PBXObject& object, const Names& identifiers);
+  // Counts a permanent identifier the walk meets as taken (in the gathering pass).
+  void take(const ReferencePtr& reference);
   // Resolves a reference the walk follows, counting its identifier as taken when permanent.
   template <class T>
   std::shared_ptr<T> follow(const ReferencePtr& reference);
