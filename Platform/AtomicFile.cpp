@@ -1,6 +1,8 @@
 #include "Platform/AtomicFile.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,6 +74,37 @@ class Temporary {
   std::string path_;
 };
 
+// Removes the temporaries that earlier writes to the same target left behind when their process
+// ended before the rename (killed, or the machine stopped). A write holds a lock on its temporary
+// from the moment it makes it to the rename, so a temporary whose lock can be taken is one that no
+// write is using; one whose lock is held belongs to a write in progress and is left alone.
+void removeAbandonedTemporaries(const FilePath& folder, const std::string& prefix) {
+  DIR* listing = ::opendir(folder.string().c_str());
+  if (listing == nullptr) return;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+    const std::string path = (folder + FilePath(std::string(name))).string();
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) continue;
+    struct stat opened {}, named {};
+    // Removed only while locked here, and only when the name still stands for the file locked: the
+    // write that made it may have renamed it over its target meanwhile.
+    if (::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+      ::unlink(path.c_str());
+    }
+    ::close(descriptor);
+  }
+  ::closedir(listing);
+}
+
+// A file without any write permission is a lock that its owner or a version-control system set:
+// it is not replaced, not even by a user the system would let write it.
+bool isLockedAgainstWriting(const FilePath& target, const struct stat& info) {
+  return (info.st_mode & 0222) == 0 || ::access(target.string().c_str(), W_OK) != 0;
+}
+
 [[noreturn]] void fail(const FilePath& path, int reason) {
   throw FileError(FileError::Case::writeFailed, path.string(), reason);
 }
@@ -103,15 +136,28 @@ void writeFileAtomically(const FilePath& path, std::string_view bytes) {
   struct stat old {};
   const bool replacing = ::stat(target.string().c_str(), &old) == 0;
   if (replacing && S_ISDIR(old.st_mode)) fail(path, EISDIR);
+  if (replacing && isLockedAgainstWriting(target, old)) fail(path, EACCES);
+
+  const std::string prefix = "." + name + ".tmp.";
+  removeAbandonedTemporaries(folder, prefix);
 
   // Created with mode 0666 so the kernel applies the umask and any default ACL of the folder exactly
   // as for an ordinary new file; the process-wide umask cannot be read safely from a thread.
   int descriptor = -1;
   std::string temporaryPath;
   for (int attempt = 0; attempt < kCreateAttempts && descriptor < 0; ++attempt) {
-    temporaryPath = (folder + FilePath("." + name + ".tmp." + randomSuffix())).string();
+    temporaryPath = (folder + FilePath(prefix + randomSuffix())).string();
     descriptor = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0 && errno != EEXIST && errno != EINTR) fail(path, errno);
+    if (descriptor < 0) continue;
+    // Locked until the rename. Another write's clean-up may have taken the new file for abandoned
+    // in the moment before the lock: it then holds the lock or has removed the name, and this write
+    // starts again with a fresh name.
+    struct stat made {};
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0 || ::fstat(descriptor, &made) != 0 || made.st_nlink == 0) {
+      ::close(descriptor);
+      descriptor = -1;
+    }
   }
   if (descriptor < 0) fail(path, EEXIST);
   Temporary temporary(descriptor, temporaryPath);

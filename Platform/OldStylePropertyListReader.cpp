@@ -75,17 +75,19 @@ struct Level {
   std::vector<std::pair<std::string, PropertyList>> entries;
   std::vector<std::uint32_t> slots;  // open addressing over `entries`: index + 1, 0 when empty
   std::vector<PropertyList> items;
+  std::string repeated;  // the key that the last insertion found already there
 };
 
 class Reader {
  public:
-  explicit Reader(std::string_view bytes) : begin_(bytes.data()), p_(begin_), end_(begin_ + bytes.size()) {}
+  Reader(std::string_view bytes, const RepeatedKeyHandler& onRepeatedKey)
+      : begin_(bytes.data()), p_(begin_), end_(begin_ + bytes.size()), onRepeatedKey_(onRepeatedKey) {}
 
   PropertyList readDocument() {
     if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) begin_ = p_ += 3;
     skipSpace();
     if (p_ == end_) fail(Case::emptyInput, p_);
-    PropertyList root = readValue(0);
+    PropertyList root = readValue(0, {});
     skipSpace();
     if (p_ != end_) fail(Case::trailingContent, p_);
     return root;
@@ -163,11 +165,12 @@ class Reader {
     return levels_[depth];
   }
 
-  PropertyList readValue(std::size_t depth) {
+  // `key`: the key under which the value stands in a dictionary, empty elsewhere.
+  PropertyList readValue(std::size_t depth, std::string_view key) {
     skipSpace();
     if (p_ == end_) fail(Case::unexpectedEnd, p_);
     switch (*p_) {
-      case '{': return readDictionary(depth + 1);
+      case '{': return readDictionary(depth + 1, key);
       case '(': return readArray(depth + 1);
       case '<': return readData();
       case '"':
@@ -180,7 +183,7 @@ class Reader {
 
   bool startsBare() const { return (classOf(*p_) & kBare) || static_cast<unsigned char>(*p_) >= 0x80; }
 
-  PropertyList readDictionary(std::size_t depth) {
+  PropertyList readDictionary(std::size_t depth, std::string_view parentKey) {
     if (depth > kMaxPropertyListDepth) fail(Case::tooDeep, p_);
     ++p_;
     Level& scratch = level(depth);
@@ -203,12 +206,14 @@ class Reader {
       if (p_ == end_) fail(Case::unexpectedEnd, p_);
       if (*p_ != '=') fail(Case::missingEquals, p_);
       ++p_;
-      PropertyList value = readValue(depth);
+      PropertyList value = readValue(depth, key);
       skipSpace();
       if (p_ == end_) fail(Case::unexpectedEnd, p_);
       if (*p_ != ';') fail(Case::missingSemicolon, p_);
       ++p_;
-      insert(scratch, std::move(key), std::move(value));
+      if (!insert(scratch, std::move(key), std::move(value)) && onRepeatedKey_) {
+        onRepeatedKey_(depth, parentKey, scratch.repeated);
+      }
     }
     PlistDictionary result(std::make_move_iterator(scratch.entries.begin()),
                            std::make_move_iterator(scratch.entries.end()));
@@ -217,19 +222,21 @@ class Reader {
     return PropertyList(std::move(result));
   }
 
-  // A repeated key keeps its first position and takes the new value.
-  static void insert(Level& scratch, std::string&& key, PropertyList&& value) {
+  // A repeated key keeps its first position and takes the new value; false then, and the key is
+  // left in `scratch.repeated`.
+  static bool insert(Level& scratch, std::string&& key, PropertyList&& value) {
     auto& entries = scratch.entries;
     const std::size_t count = entries.size();
     if (count < kLinearKeyLimit) {
       for (auto& entry : entries) {
         if (entry.first == key) {
           entry.second = std::move(value);
-          return;
+          scratch.repeated = std::move(key);
+          return false;
         }
       }
       entries.emplace_back(std::move(key), std::move(value));
-      return;
+      return true;
     }
     auto& slots = scratch.slots;
     if ((count + 1) * 2 > slots.size()) {
@@ -248,12 +255,14 @@ class Reader {
       auto& entry = entries[slots[slot] - 1];
       if (entry.first == key) {
         entry.second = std::move(value);
-        return;
+        scratch.repeated = std::move(key);
+        return false;
       }
       slot = (slot + 1) & mask;
     }
     slots[slot] = static_cast<std::uint32_t>(count + 1);
     entries.emplace_back(std::move(key), std::move(value));
+    return true;
   }
 
   PropertyList readArray(std::size_t depth) {
@@ -267,7 +276,7 @@ class Reader {
         ++p_;
         break;
       }
-      items.push_back(readValue(depth));
+      items.push_back(readValue(depth, {}));
       skipSpace();
       if (p_ == end_) fail(Case::unexpectedEnd, p_);
       if (*p_ == ',') {
@@ -417,10 +426,15 @@ class Reader {
   const char* p_;
   const char* end_;
   std::deque<Level> levels_;
+  const RepeatedKeyHandler& onRepeatedKey_;
 };
 
 }  // namespace
 
-PropertyList readOldStylePropertyList(std::string_view bytes) { return Reader(bytes).readDocument(); }
+PropertyList readOldStylePropertyList(std::string_view bytes) { return Reader(bytes, {}).readDocument(); }
+
+PropertyList readOldStylePropertyList(std::string_view bytes, const RepeatedKeyHandler& onRepeatedKey) {
+  return Reader(bytes, onRepeatedKey).readDocument();
+}
 
 }  // namespace platform

@@ -105,6 +105,7 @@ std::optional<std::uint64_t> ObjectDecoder::decodeIntIfPresent(std::string_view 
     case PropertyList::Type::boolean:
       return *found->boolean() ? 1 : 0;
     case PropertyList::Type::integer:
+      if (auto large = found->largeInteger()) return *large;
       if (*found->integer() >= 0) return static_cast<std::uint64_t>(*found->integer());
       break;
     case PropertyList::Type::real: {

@@ -67,7 +67,7 @@ std::optional<PlistValue> convert(const platform::PropertyList& value) {
   using Type = platform::PropertyList::Type;
   switch (value.type()) {
     case Type::string: return PlistValue(*value.string());
-    case Type::integer: return PlistValue(std::to_string(*value.integer()));
+    case Type::integer: return PlistValue(value.integerText());
     case Type::real: return PlistValue(realText(*value.real()));
     case Type::boolean: return PlistValue(*value.boolean() ? "YES" : "NO");
     case Type::array: return plistValue(*value.array());
