@@ -1,6 +1,8 @@
 #include "Platform/AtomicFile.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,6 +46,37 @@ std::string randomSuffix() {
     value /= 62;
   }
   return suffix;
+}
+
+// Removes the temporaries that earlier writes to the same target left behind when their process
+// ended before the rename (killed, or the machine stopped). A write holds a lock on its temporary
+// from the moment it makes it to the rename, so a temporary whose lock can be taken is one that no
+// write is using; one whose lock is held belongs to a write in progress and is left alone.
+void removeAbandonedTemporaries(const FilePath& folder, const std::string& prefix) {
+  DIR* listing = ::opendir(folder.string().c_str());
+  if (listing == nullptr) return;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+    const std::string path = (folder + FilePath(std::string(name))).string();
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) continue;
+    struct stat opened {}, named {};
+    // Removed only while locked here, and only when the name still stands for the file locked: the
+    // write that made it may have renamed it over its target meanwhile.
+    if (::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+      ::unlink(path.c_str());
+    }
+    ::close(descriptor);
+  }
+  ::closedir(listing);
+}
+
+// A file without any write permission is a lock that its owner or a version-control system set:
+// it is not replaced, not even by a user the system would let write it.
+bool isLockedAgainstWriting(const FilePath& target, const struct stat& info) {
+  return (info.st_mode & 0222) == 0 || ::access(target.string().c_str(), W_OK) != 0;
 }
 
 [[noreturn]] void fail(const FilePath& path, int reason) {
@@ -91,15 +124,29 @@ void AtomicFileWriter::open() {
   struct stat old {};
   replacing_ = ::stat(target_.string().c_str(), &old) == 0;
   if (replacing_ && S_ISDIR(old.st_mode)) fail(path, EISDIR);
+  if (replacing_ && isLockedAgainstWriting(target_, old)) fail(path, EACCES);
   mode_ = old.st_mode & 07777;
+
+  const std::string prefix = "." + name + ".tmp.";
+  removeAbandonedTemporaries(folder, prefix);
 
   // Created with mode 0666 so the kernel applies the umask and any default ACL of the folder exactly
   // as for an ordinary new file; the process-wide umask cannot be read safely from a thread.
   for (int attempt = 0; attempt < kCreateAttempts && descriptor_ < 0; ++attempt) {
-    std::string candidate = (folder + FilePath("." + name + ".tmp." + randomSuffix())).string();
+    std::string candidate = (folder + FilePath(prefix + randomSuffix())).string();
     descriptor_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor_ >= 0) temporaryPath_ = std::move(candidate);
     if (descriptor_ < 0 && errno != EEXIST && errno != EINTR) fail(path, errno);
+    if (descriptor_ < 0) continue;
+    // Locked until the rename. Another write's clean-up may have taken the new file for abandoned
+    // in the moment before the lock: it then holds the lock or has removed the name, and this write
+    // starts again with a fresh name.
+    struct stat made {};
+    if (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0 || ::fstat(descriptor_, &made) != 0 || made.st_nlink == 0) {
+      ::close(descriptor_);
+      descriptor_ = -1;
+      continue;
+    }
+    temporaryPath_ = std::move(candidate);
   }
   if (descriptor_ < 0) fail(path, EEXIST);
 }

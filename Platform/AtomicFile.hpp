@@ -13,6 +13,11 @@ namespace platform {
 // file gets the permissions an ordinary created file would (0666 less the umask). When the target is
 // a symbolic link to a file, that file is replaced and the link stays.
 //
+// A target without any write permission is left alone (EACCES): such a file is a lock that a user
+// or a version-control system set. The temporary is locked while the write uses it; temporaries that
+// earlier writes to the same target left behind when their process died are removed, and those of
+// writes still in progress are not.
+//
 // On any failure the temporary is removed, the old file is left as it was, and FileError
 // (writeFailed) is thrown with the target's path and the system's reason.
 void writeFileAtomically(const FilePath& path, std::string_view bytes);

@@ -31,7 +31,7 @@ std::string FileError::description() const {
     case Case::createDirectoryFailed: action = "Cannot create the folder "; break;
     case Case::listFailed: action = "Cannot list the folder "; break;
   }
-  return action + path_ + ": " + std::strerror(errorNumber_);
+  return action + path_ + ": " + (errorNumber_ == kNotRegularFile ? "Not a regular file" : std::strerror(errorNumber_));
 }
 
 FilePath::FilePath(std::string text) {
@@ -64,6 +64,15 @@ FilePath FilePath::operator+(const FilePath& other) const {
   if (base != "/") joined.text_ += '/';
   joined.text_ += other.text_;
   return joined;
+}
+
+FilePath& FilePath::operator+=(const FilePath& other) {
+  if (other.isAbsolute() || text_.empty()) return *this = other;
+  if (other.empty()) return *this;
+  if (isDirectoryMarked()) text_.pop_back();
+  if (text_ != "/") text_ += '/';
+  text_ += other.text_;
+  return *this;
 }
 
 std::vector<std::string> FilePath::components() const {
@@ -233,13 +242,24 @@ void FilePath::remove() const {
 }
 
 std::string FilePath::read() const {
-  const int descriptor = ::open(text_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) throw FileError(FileError::Case::readFailed, text_, errno);
-  std::string bytes;
+  auto refuse = [&](const struct stat& info) {
+    if (S_ISREG(info.st_mode)) return;
+    throw FileError(FileError::Case::readFailed, text_, S_ISDIR(info.st_mode) ? EISDIR : FileError::kNotRegularFile);
+  };
+  // Only a regular file is opened, so that opening a device cannot act on it; without blocking, so
+  // that a pipe put in its place meanwhile cannot hold the open until a writer comes.
   struct stat info {};
-  if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
+  if (::stat(text_.c_str(), &info) != 0) throw FileError(FileError::Case::readFailed, text_, errno);
+  refuse(info);
+  const int descriptor = ::open(text_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (descriptor < 0) throw FileError(FileError::Case::readFailed, text_, errno);
+  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int reason = S_ISDIR(info.st_mode) ? EISDIR : FileError::kNotRegularFile;
+    ::close(descriptor);
+    throw FileError(FileError::Case::readFailed, text_, reason);
   }
+  std::string bytes;
+  if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[65536];
   while (true) {
     const ssize_t count = ::read(descriptor, buffer, sizeof buffer);

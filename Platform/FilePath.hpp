@@ -15,6 +15,10 @@ class FileError : public Error {
  public:
   enum class Case { readFailed, writeFailed, removeFailed, createDirectoryFailed, listFailed };
 
+  // The error number of a path that names something other than a regular file (a device, a pipe,
+  // a socket) where a file's content is read; the system has no number of its own for that.
+  static constexpr int kNotRegularFile = -1;
+
   FileError(Case kind, std::string path, int errorNumber);
 
   Case kind() const { return kind_; }
@@ -58,6 +62,8 @@ class FilePath {
 
   // Join: the other path appended as further components; an absolute other path replaces this one.
   FilePath operator+(const FilePath& other) const;
+  // The same join in place: it costs the length of `other` alone, so joining many parts is linear.
+  FilePath& operator+=(const FilePath& other);
   FilePath operator+(std::string_view other) const { return *this + FilePath(other); }
   FilePath operator+(const char* other) const { return *this + FilePath(other); }
   FilePath operator+(const std::string& other) const { return *this + FilePath(other); }
@@ -89,7 +95,9 @@ class FilePath {
   // Removes the file, or the folder with everything in it; nothing when there is nothing. A symbolic
   // link is removed, not what it points to. FileError (removeFailed) on failure.
   void remove() const;
-  // The whole file. FileError (readFailed) on failure.
+  // The whole file. FileError (readFailed) on failure, and for anything but a regular file: a
+  // folder (EISDIR), a device, pipe or socket (kNotRegularFile), whose reading could block or never
+  // end.
   std::string read() const;
   // Replaces the file atomically (see writeFileAtomically). FileError (writeFailed) on failure.
   void write(std::string_view bytes) const;

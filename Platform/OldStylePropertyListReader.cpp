@@ -83,11 +83,13 @@ struct Level {
   std::vector<Link> entries;
   std::vector<std::uint32_t> slots;  // open addressing over `entries`: index + 1, 0 when empty
   std::vector<Link> items;
+  std::string_view repeated;  // the key that the last insertion found already there
 };
 
 class Reader {
  public:
-  explicit Reader(std::string_view bytes) : begin_(bytes.data()), p_(begin_), end_(begin_ + bytes.size()) {
+  Reader(std::string_view bytes, const RepeatedKeyHandler& onRepeatedKey)
+      : begin_(bytes.data()), p_(begin_), end_(begin_ + bytes.size()), onRepeatedKey_(onRepeatedKey) {
     // A project file holds about one value per 20 bytes; a guess that spares most regrowth.
     tree_.reserve(bytes.size() / 20 + 16, bytes.size() / 20 + 16);
   }
@@ -96,7 +98,7 @@ class Reader {
     if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) begin_ = p_ += 3;
     skipSpace();
     if (p_ == end_) fail(Case::emptyInput, p_);
-    tree_.setRoot(readValue(0));
+    tree_.setRoot(readValue(0, {}));
     skipSpace();
     if (p_ != end_) fail(Case::trailingContent, p_);
     return std::move(tree_);
@@ -174,11 +176,12 @@ class Reader {
     return levels_[depth];
   }
 
-  Index readValue(std::size_t depth) {
+  // `key`: the key under which the value stands in a dictionary, empty elsewhere.
+  Index readValue(std::size_t depth, std::string_view key) {
     skipSpace();
     if (p_ == end_) fail(Case::unexpectedEnd, p_);
     switch (*p_) {
-      case '{': return readDictionary(depth + 1);
+      case '{': return readDictionary(depth + 1, key);
       case '(': return readArray(depth + 1);
       case '<': return readData();
       case '"':
@@ -203,7 +206,7 @@ class Reader {
 
   bool startsBare() const { return (classOf(*p_) & kBare) || static_cast<unsigned char>(*p_) >= 0x80; }
 
-  Index readDictionary(std::size_t depth) {
+  Index readDictionary(std::size_t depth, std::string_view parentKey) {
     if (depth > kMaxPropertyListDepth) fail(Case::tooDeep, p_);
     ++p_;
     const Index self = container(PropertyList::Type::dictionary);
@@ -227,12 +230,12 @@ class Reader {
       if (p_ == end_) fail(Case::unexpectedEnd, p_);
       if (*p_ != '=') fail(Case::missingEquals, p_);
       ++p_;
-      const Index value = readValue(depth);
+      const Index value = readValue(depth, key);
       skipSpace();
       if (p_ == end_) fail(Case::unexpectedEnd, p_);
       if (*p_ != ';') fail(Case::missingSemicolon, p_);
       ++p_;
-      insert(scratch, key, value);
+      if (!insert(scratch, key, value) && onRepeatedKey_) onRepeatedKey_(depth, parentKey, scratch.repeated);
     }
     tree_.setMembers(self, scratch.entries);
     scratch.entries.clear();
@@ -240,19 +243,21 @@ class Reader {
     return self;
   }
 
-  // A repeated key keeps its first position and takes the new value.
-  static void insert(Level& scratch, std::string_view key, Index value) {
+  // A repeated key keeps its first position and takes the new value; false then, and the key is
+  // left in `scratch.repeated`.
+  static bool insert(Level& scratch, std::string_view key, Index value) {
     auto& entries = scratch.entries;
     const std::size_t count = entries.size();
     if (count < kLinearKeyLimit) {
       for (auto& entry : entries) {
         if (entry.key() == key) {
           entry.node = value;
-          return;
+          scratch.repeated = key;
+          return false;
         }
       }
       entries.push_back({key, value});
-      return;
+      return true;
     }
     auto& slots = scratch.slots;
     if ((count + 1) * 2 > slots.size()) {
@@ -271,12 +276,14 @@ class Reader {
       auto& entry = entries[slots[slot] - 1];
       if (entry.key() == key) {
         entry.node = value;
-        return;
+        scratch.repeated = key;
+        return false;
       }
       slot = (slot + 1) & mask;
     }
     slots[slot] = static_cast<std::uint32_t>(count + 1);
     entries.push_back({key, value});
+    return true;
   }
 
   Index readArray(std::size_t depth) {
@@ -291,7 +298,7 @@ class Reader {
         ++p_;
         break;
       }
-      items.push_back({{}, readValue(depth)});
+      items.push_back({{}, readValue(depth, {})});
       skipSpace();
       if (p_ == end_) fail(Case::unexpectedEnd, p_);
       if (*p_ == ',') {
@@ -448,16 +455,21 @@ class Reader {
   const char* p_;
   const char* end_;
   std::deque<Level> levels_;
+  const RepeatedKeyHandler& onRepeatedKey_;
   PropertyListTree tree_;
 };
 
 }  // namespace
 
-PropertyListTree readOldStylePropertyListTree(std::string_view bytes) { return Reader(bytes).readDocument(); }
+PropertyListTree readOldStylePropertyListTree(std::string_view bytes, const RepeatedKeyHandler& onRepeatedKey) {
+  return Reader(bytes, onRepeatedKey).readDocument();
+}
 
-PropertyList readOldStylePropertyList(std::string_view bytes) {
-  const PropertyListTree tree = readOldStylePropertyListTree(bytes);
+PropertyList readOldStylePropertyList(std::string_view bytes, const RepeatedKeyHandler& onRepeatedKey) {
+  const PropertyListTree tree = readOldStylePropertyListTree(bytes, onRepeatedKey);
   return tree.value(tree.root());
 }
+
+PropertyList readOldStylePropertyList(std::string_view bytes) { return readOldStylePropertyList(bytes, {}); }
 
 }  // namespace platform

@@ -5,10 +5,18 @@
 
 namespace platform {
 
-PropertyList PropertyList::unsignedInteger(std::uint64_t number) {
-  PropertyList result(static_cast<std::int64_t>(number));
-  result.largeUnsigned_ = number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-  return result;
+PropertyList::PropertyList(std::uint64_t number) {
+  if (number <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+    value_ = static_cast<std::int64_t>(number);
+  } else {
+    value_ = number;
+  }
+}
+
+std::string PropertyList::integerText() const {
+  if (auto number = integer()) return std::to_string(*number);
+  if (auto number = largeInteger()) return std::to_string(*number);
+  return {};
 }
 
 const PropertyList* PropertyList::find(std::string_view key) const {
@@ -22,10 +30,8 @@ const PropertyList* PropertyList::find(std::string_view key) const {
 
 bool PropertyList::operator==(const PropertyList& other) const {
   auto numeric = [](const PropertyList& value) -> std::optional<double> {
-    if (auto number = value.integer()) {
-      return value.isLargeUnsigned() ? static_cast<double>(static_cast<std::uint64_t>(*number))
-                                     : static_cast<double>(*number);
-    }
+    if (auto number = value.integer()) return static_cast<double>(*number);
+    if (auto number = value.largeInteger()) return static_cast<double>(*number);
     if (auto number = value.real()) return *number;
     return std::nullopt;
   };
@@ -43,7 +49,6 @@ bool PropertyList::operator==(const PropertyList& other) const {
     }
     return true;
   }
-  if (isLargeUnsigned() != other.isLargeUnsigned()) return false;
   return value_ == other.value_;
 }
 

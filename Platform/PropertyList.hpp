@@ -24,21 +24,20 @@ struct PlistDate {
 
 // One value of a property list, whatever form the document had (old-style text, XML, binary).
 // Old-style text gives only strings, data, arrays and dictionaries.
-//
-// Integers span both the signed and the unsigned 64-bit range, as the XML and binary forms do: one
-// above INT64_MAX is held as its 64 bits in `integer()` (which read as signed are negative) and
-// marked with `isLargeUnsigned()`, so that it is written back as the same number.
 class PropertyList {
  public:
   enum class Type : std::uint8_t { string, integer, real, boolean, date, data, array, dictionary };
+  // Integers are signed 64-bit values; only those above that range, up to 2^64 - 1, are held
+  // unsigned (the last alternative), so that each integer has one form.
   using Value = std::variant<std::string, std::int64_t, double, bool, PlistDate, PlistData, PlistArray,
-                             PlistDictionary>;
+                             PlistDictionary, std::uint64_t>;
 
   PropertyList() = default;
   PropertyList(std::string text) : value_(std::move(text)) {}
   PropertyList(const char* text) : value_(std::string(text)) {}
   PropertyList(std::int64_t number) : value_(number) {}
   PropertyList(int number) : value_(std::int64_t{number}) {}
+  PropertyList(std::uint64_t number);
   PropertyList(double number) : value_(number) {}
   PropertyList(bool flag) : value_(flag) {}
   PropertyList(PlistDate date) : value_(date) {}
@@ -46,28 +45,25 @@ class PropertyList {
   PropertyList(PlistArray array) : value_(std::move(array)) {}
   PropertyList(PlistDictionary dictionary) : value_(std::move(dictionary)) {}
 
-  // An integer of the unsigned range: above INT64_MAX it is marked as such, below it is an
-  // ordinary integer.
-  static PropertyList unsignedInteger(std::uint64_t number);
-
-  Type type() const { return static_cast<Type>(value_.index()); }
+  Type type() const {
+    return std::holds_alternative<std::uint64_t>(value_) ? Type::integer : static_cast<Type>(value_.index());
+  }
   const Value& value() const { return value_; }
   Value& value() { return value_; }
 
   const std::string* string() const { return std::get_if<std::string>(&value_); }
+  // An integer within the signed 64-bit range; null for any other value.
   const std::int64_t* integer() const { return std::get_if<std::int64_t>(&value_); }
+  // An integer above the signed 64-bit range; null for any other value.
+  const std::uint64_t* largeInteger() const { return std::get_if<std::uint64_t>(&value_); }
+  // The decimal text of an integer of either range; empty for any other value.
+  std::string integerText() const;
   const double* real() const { return std::get_if<double>(&value_); }
   const bool* boolean() const { return std::get_if<bool>(&value_); }
   const PlistDate* date() const { return std::get_if<PlistDate>(&value_); }
   const PlistData* data() const { return std::get_if<PlistData>(&value_); }
   const PlistArray* array() const { return std::get_if<PlistArray>(&value_); }
   const PlistDictionary* dictionary() const { return std::get_if<PlistDictionary>(&value_); }
-  // True for an integer above INT64_MAX (see unsignedInteger). A value replaced through `value()`
-  // keeps the mark only while it stays a negative integer, so replace such a value as a whole.
-  bool isLargeUnsigned() const {
-    const std::int64_t* number = integer();
-    return largeUnsigned_ && number && *number < 0;
-  }
   PlistArray* array() { return std::get_if<PlistArray>(&value_); }
   PlistDictionary* dictionary() { return std::get_if<PlistDictionary>(&value_); }
 
@@ -75,13 +71,11 @@ class PropertyList {
   const PropertyList* find(std::string_view key) const;
 
   // Property-list equality: dictionaries compare as sets of entries (key order does not matter),
-  // arrays element by element, integers and reals by numeric value (so 2^64-1 differs from -1).
+  // arrays element by element, integers and reals by numeric value.
   bool operator==(const PropertyList& other) const;
 
  private:
-  // The mark lives in the variant's tail padding, so values are no larger for it.
-  [[no_unique_address]] Value value_;
-  bool largeUnsigned_ = false;
+  Value value_;
 };
 
 // The name of a type, for messages ("string", "dictionary", ...).

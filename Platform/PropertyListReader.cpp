@@ -1,12 +1,16 @@
 #include "Platform/PropertyListReader.hpp"
 
 #include <plist/plist.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -189,25 +193,34 @@ struct MallocFree {
   void operator()(void* memory) const { std::free(memory); }
 };
 
-PropertyList convert(plist_t node, std::size_t depth);
+// Where the values being converted stand, for the repeated-key handler.
+struct Place {
+  std::size_t depth;
+  std::string_view key;  // the key of the value in its dictionary; empty in an array
+};
 
-// Whether libplist holds an integer with the top bit set as an unsigned number (read from a text
-// above INT64_MAX, or a 16-byte binary integer) rather than a negative one. Version 2.2 has no call
-// that tells, but its XML writer prints the two kinds differently.
-bool isUnsigned(plist_t node) {
+PropertyList convert(plist_t node, Place place, const RepeatedKeyHandler& onRepeatedKey);
+
+// libplist 2.2 keeps every integer as 64 bits without sign, a negative number as its two's
+// complement, and tells the two apart only inside: it writes a number of the upper half of the range
+// with a minus sign when it was read as negative. So for such a number only, the node's own XML
+// text decides.
+bool isNegative(plist_t node) {
   char* xml = nullptr;
   std::uint32_t length = 0;
   plist_to_xml(node, &xml, &length);
-  const std::unique_ptr<char, void (*)(char*)> owned(xml, plist_to_xml_free);
-  if (!xml) return false;
-  const std::string_view text(xml, length);
-  const std::size_t start = text.find("<integer>");
-  return start != std::string_view::npos && text.substr(start + 9, 1) != "-";
+  std::unique_ptr<char, MallocFree> text(xml);
+  return text && std::string_view(text.get(), length).find("<integer>-") != std::string_view::npos;
 }
 
-PropertyList convertDictionary(plist_t node, std::size_t depth) {
+// Dictionaries up to this size look for a repeated key by a linear scan, larger ones by a table.
+constexpr std::size_t kLinearKeyLimit = 8;
+
+PropertyList convertDictionary(plist_t node, Place place, const RepeatedKeyHandler& onRepeatedKey) {
   PlistDictionary entries;
+  // Never grows beyond this, so the table's views of the keys stay valid.
   entries.reserve(plist_dict_get_size(node));
+  std::unordered_map<std::string_view, std::size_t> positions;
   plist_dict_iter rawIterator = nullptr;
   plist_dict_new_iter(node, &rawIterator);
   std::unique_ptr<void, MallocFree> iterator(rawIterator);
@@ -217,13 +230,34 @@ PropertyList convertDictionary(plist_t node, std::size_t depth) {
     plist_dict_next_item(node, rawIterator, &rawKey, &value);
     std::unique_ptr<char, MallocFree> key(rawKey);
     if (!value) break;
-    // libplist keeps one entry per key (the last value at the first position), as we do.
-    entries.emplace_back(key ? std::string(key.get()) : std::string(), convert(value, depth));
+    std::string text = key ? std::string(key.get()) : std::string();
+    PropertyList converted = convert(value, {place.depth, text}, onRepeatedKey);
+    // The binary reader keeps every entry of a dictionary that repeats a key; as in the other forms,
+    // the key is kept once, at its first position, with the later value.
+    std::optional<std::size_t> earlier;
+    if (entries.size() < kLinearKeyLimit) {
+      for (std::size_t index = 0; index < entries.size(); ++index) {
+        if (entries[index].first == text) earlier = index;
+      }
+    } else {
+      if (positions.empty()) {
+        for (std::size_t index = 0; index < entries.size(); ++index) positions.emplace(entries[index].first, index);
+      }
+      if (auto found = positions.find(text); found != positions.end()) earlier = found->second;
+    }
+    if (earlier) {
+      entries[*earlier].second = std::move(converted);
+      if (onRepeatedKey) onRepeatedKey(place.depth, place.key, text);
+      continue;
+    }
+    entries.emplace_back(std::move(text), std::move(converted));
+    if (!positions.empty()) positions.emplace(entries.back().first, entries.size() - 1);
   }
   return PropertyList(std::move(entries));
 }
 
-PropertyList convert(plist_t node, std::size_t depth) {
+PropertyList convert(plist_t node, Place place, const RepeatedKeyHandler& onRepeatedKey) {
+  const std::size_t depth = place.depth;
   switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
       std::uint8_t flag = 0;
@@ -231,14 +265,12 @@ PropertyList convert(plist_t node, std::size_t depth) {
       return PropertyList(flag != 0);
     }
     case PLIST_UINT: {
-      // libplist 2.2 keeps every integer as 64 bits without sign; negative numbers are their two's
-      // complement, which the conversion to signed restores.
       std::uint64_t number = 0;
       plist_get_uint_val(node, &number);
-      if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) && isUnsigned(node)) {
-        return PropertyList::unsignedInteger(number);
+      if (number <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        return PropertyList(static_cast<std::int64_t>(number));
       }
-      return PropertyList(static_cast<std::int64_t>(number));
+      return isNegative(node) ? PropertyList(static_cast<std::int64_t>(number)) : PropertyList(number);
     }
     case PLIST_REAL: {
       double number = 0;
@@ -277,13 +309,13 @@ PropertyList convert(plist_t node, std::size_t depth) {
         plist_t item = nullptr;
         plist_array_next_item(node, rawIterator, &item);
         if (!item) break;
-        items.push_back(convert(item, depth + 1));
+        items.push_back(convert(item, {depth + 1, {}}, onRepeatedKey));
       }
       return PropertyList(std::move(items));
     }
     case PLIST_DICT:
       if (depth >= kMaxPropertyListDepth) throw PropertyListError(Case::tooDeep);
-      return convertDictionary(node, depth + 1);
+      return convertDictionary(node, {depth + 1, place.key}, onRepeatedKey);
     case PLIST_UID: {
       std::uint64_t number = 0;
       plist_get_uid_val(node, &number);
@@ -294,16 +326,42 @@ PropertyList convert(plist_t node, std::size_t depth) {
   throw PropertyListError(Case::unsupportedValue);
 }
 
-}  // namespace
-
-PropertyListTree readPropertyListTree(std::string_view bytes) {
-  if (!isBinary(bytes) && !isXml(bytes)) return readOldStylePropertyListTree(bytes);
-  return PropertyListTree::of(readPropertyList(bytes));
+// libplist's XML reader keeps one entry of a repeated key (the later value at the first position)
+// and says nothing. So that the caller still hears of each, the same document is walked once more
+// here, as a plain XML tree; only callers that ask pay for it. Its nesting was checked before.
+void reportRepeatedXmlKeys(const pugi::xml_node& node, Place place, const RepeatedKeyHandler& onRepeatedKey) {
+  const std::string_view name = node.name();
+  if (name == "array") {
+    for (const auto& child : node.children()) {
+      if (child.type() == pugi::node_element) reportRepeatedXmlKeys(child, {place.depth + 1, {}}, onRepeatedKey);
+    }
+  } else if (name == "dict") {
+    std::unordered_set<std::string_view> keys;
+    std::string_view key;
+    for (const auto& child : node.children()) {
+      if (child.type() != pugi::node_element) continue;
+      if (std::string_view(child.name()) == "key") {
+        key = child.child_value();
+        if (!keys.insert(key).second) onRepeatedKey(place.depth + 1, place.key, key);
+      } else {
+        reportRepeatedXmlKeys(child, {place.depth + 1, key}, onRepeatedKey);
+      }
+    }
+  }
 }
 
-PropertyList readPropertyList(std::string_view bytes) {
+}  // namespace
+
+PropertyListTree readPropertyListTree(std::string_view bytes, const RepeatedKeyHandler& onRepeatedKey) {
+  if (!isBinary(bytes) && !isXml(bytes)) return readOldStylePropertyListTree(bytes, onRepeatedKey);
+  return PropertyListTree::of(readPropertyList(bytes, onRepeatedKey));
+}
+
+PropertyList readPropertyList(std::string_view bytes) { return readPropertyList(bytes, {}); }
+
+PropertyList readPropertyList(std::string_view bytes, const RepeatedKeyHandler& onRepeatedKey) {
   const bool binary = isBinary(bytes);
-  if (!binary && !isXml(bytes)) return readOldStylePropertyList(bytes);
+  if (!binary && !isXml(bytes)) return readOldStylePropertyList(bytes, onRepeatedKey);
   if (bytes.size() >= std::numeric_limits<std::uint32_t>::max()) throw PropertyListError(Case::tooLarge);
   plist_t raw = nullptr;
   if (binary) {
@@ -321,7 +379,18 @@ PropertyList readPropertyList(std::string_view bytes) {
   }
   std::unique_ptr<void, PlistFree> root(raw);
   if (!root) throw PropertyListError(binary ? Case::invalidBinary : Case::invalidXML);
-  return convert(root.get(), 0);
+  PropertyList tree = convert(root.get(), {0, {}}, onRepeatedKey);
+  if (!binary && onRepeatedKey) {
+    pugi::xml_document document;
+    if (document.load_buffer(bytes.data(), bytes.size())) {
+      for (const auto& child : document.child("plist").children()) {
+        if (child.type() != pugi::node_element) continue;
+        reportRepeatedXmlKeys(child, {0, {}}, onRepeatedKey);
+        break;
+      }
+    }
+  }
+  return tree;
 }
 
 }  // namespace platform

@@ -27,7 +27,7 @@ PropertyList PropertyListTree::value(const Node& node) const {
   using Type = PropertyList::Type;
   switch (node.type) {
     case Type::string: return PropertyList(std::string(node.text));
-    case Type::integer: return PropertyList(node.integer);
+    case Type::integer: return node.largeInteger ? PropertyList(node.unsignedInteger) : PropertyList(node.integer);
     case Type::real: return PropertyList(node.real);
     case Type::boolean: return PropertyList(node.integer != 0);
     case Type::date: return PropertyList(PlistDate{node.real});
@@ -54,7 +54,14 @@ PropertyListTree::Index PropertyListTree::add(const PropertyList& value) {
   node.type = value.type();
   switch (node.type) {
     case Type::string: node.text = keep(*value.string()); break;
-    case Type::integer: node.integer = *value.integer(); break;
+    case Type::integer:
+      if (auto large = value.largeInteger()) {
+        node.largeInteger = true;
+        node.unsignedInteger = *large;
+      } else {
+        node.integer = *value.integer();
+      }
+      break;
     case Type::real: node.real = *value.real(); break;
     case Type::boolean: node.integer = *value.boolean() ? 1 : 0; break;
     case Type::date: node.real = value.date()->secondsSinceReferenceDate; break;

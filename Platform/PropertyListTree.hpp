@@ -23,6 +23,8 @@ class PropertyListTree {
   // names is set.
   struct Node {
     PropertyList::Type type = PropertyList::Type::string;
+    // An integer above the signed 64-bit range, held in `unsignedInteger`.
+    bool largeInteger = false;
     // Arrays and dictionaries: their members are links [first, first + count).
     Index count = 0;
     union {
@@ -31,6 +33,7 @@ class PropertyListTree {
       Index first;
       // Integers; Booleans as 0 and 1.
       std::int64_t integer;
+      std::uint64_t unsignedInteger;
       // Reals; dates as seconds since the property-list epoch.
       double real;
     };

@@ -86,11 +86,7 @@ void appendValue(std::string& out, const PropertyList& value, std::size_t level)
       break;
     case PropertyList::Type::integer:
       out += "<integer>";
-      if (value.isLargeUnsigned()) {
-        out += std::to_string(static_cast<std::uint64_t>(*value.integer()));
-      } else {
-        out += std::to_string(*value.integer());
-      }
+      out += value.integerText();
       out += "</integer>";
       break;
     case PropertyList::Type::real:

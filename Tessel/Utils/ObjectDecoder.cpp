@@ -104,6 +104,7 @@ std::optional<std::uint64_t> ObjectDecoder::decodeIntIfPresent(std::string_view 
     case PropertyList::Type::boolean:
       return found->integer != 0 ? 1 : 0;
     case PropertyList::Type::integer:
+      if (found->largeInteger) return found->unsignedInteger;
       if (found->integer >= 0) return static_cast<std::uint64_t>(found->integer);
       break;
     case PropertyList::Type::real: {

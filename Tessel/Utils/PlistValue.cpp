@@ -107,7 +107,7 @@ std::optional<std::string> untypedText(const platform::PropertyList& value) {
   using Type = platform::PropertyList::Type;
   switch (value.type()) {
     case Type::string: return *value.string();
-    case Type::integer: return std::to_string(*value.integer());
+    case Type::integer: return value.integerText();
     case Type::real: return realText(*value.real());
     case Type::boolean: return std::string(*value.boolean() ? "YES" : "NO");
     default: return std::nullopt;

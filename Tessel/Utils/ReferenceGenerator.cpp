@@ -1,6 +1,7 @@
 #include "Tessel/Utils/ReferenceGenerator.hpp"
 
 #include <cctype>
+#include <deque>
 
 #include "Tessel/Extensions/MD5.hpp"
 #include "Tessel/Objects/BuildPhase/PBXBuildFile.hpp"
@@ -27,16 +28,6 @@ namespace tessel {
 namespace {
 
 using Identifiers = std::vector<std::string>;
-
-Identifiers plus(Identifiers identifiers, std::string component) {
-  identifiers.push_back(std::move(component));
-  return identifiers;
-}
-
-Identifiers plus(Identifiers identifiers, const std::optional<std::string>& component) {
-  if (component) identifiers.push_back(*component);
-  return identifiers;
-}
 
 // A file element's name, else its path; none when it has neither.
 std::optional<std::string> nameOrPath(const PBXFileElement& element) { return element.name ? element.name : element.path; }
@@ -95,34 +86,52 @@ std::string ReferenceGenerator::candidate(std::string_view typeName, const Ident
   return result;
 }
 
+void ReferenceGenerator::take(const ReferencePtr& reference) {
+  // An identifier read from the file is taken even when it names nothing in the store, so that no
+  // new object can be given it.
+  if (pass_ == Pass::gather && reference && !reference->isTemporary()) references_.insert(reference->value());
+}
+
 template <class T>
 std::shared_ptr<T> ReferenceGenerator::follow(const ReferencePtr& reference) {
   if (!reference) return nullptr;
-  // An identifier read from the file is taken even when it names nothing in the store, so that no
-  // new object can be given it.
-  if (!reference->isTemporary()) references_.insert(reference->value());
+  take(reference);
   return reference->getObject<T>();
 }
 
 void ReferenceGenerator::generateReferences(PBXProj& proj) {
   if (!proj.rootObjectReference) return;
   auto project = proj.rootObjectReference->getThrowingObject<PBXProject>();
-  // Nothing new in the store: there is nothing to name.
-  bool anyTemporary = false;
-  proj.forEach([&](PBXObject& object) { anyTemporary = anyTemporary || object.reference()->isTemporary(); });
-  if (!anyTemporary) return;
+  // New objects may also be outside the store (a build file a phase lists, a root project the
+  // caller holds), so only the walk itself can tell whether there is anything to name.
+  foundTemporary_ = false;
+  walk(*project, Pass::detect);
+  if (!foundTemporary_) return;
   references_.clear();
   generated_.clear();
   proj.forEach([&](PBXObject& object) {
     if (!object.reference()->isTemporary()) references_.insert(object.uuid());
   });
-  gathering_ = true;
-  projectAndTargets(*project, Identifiers{project->name});
-  gathering_ = false;
-  projectAndTargets(*project, Identifiers{project->name});
+  walk(*project, Pass::gather);
+  walk(*project, Pass::assign);
 }
 
-void ReferenceGenerator::projectAndTargets(PBXProject& project, const Identifiers& root) {
+void ReferenceGenerator::walk(PBXProject& project, Pass pass) {
+  pass_ = pass;
+  walkedGroups_.clear();
+  projectAndTargets(project, Names{nullptr, project.name});
+  walkedGroups_.clear();
+}
+
+ReferenceGenerator::Names ReferenceGenerator::plus(const Names& names, std::string name) {
+  return Names{&names, std::move(name)};
+}
+
+ReferenceGenerator::Names ReferenceGenerator::plus(const Names& names, const std::optional<std::string>& name) {
+  return name ? Names{&names, *name} : Names{&names, {}, false};
+}
+
+void ReferenceGenerator::projectAndTargets(PBXProject& project, const Names& root) {
   fix(project, root);
   if (project.packageReferences) {
     for (const auto& reference : *project.packageReferences) {
@@ -136,16 +145,17 @@ void ReferenceGenerator::projectAndTargets(PBXProject& project, const Identifier
     if (auto resolved = follow<PBXTarget>(reference)) targets.push_back(std::move(resolved));
   }
   for (const auto& target : targets) {
+    const Names targetPath = plus(root, target->name);
     for (const auto& reference : target->packageProductDependencyReferences) {
       if (auto product = follow<XCSwiftPackageProductDependency>(reference)) {
-        fix(*product, plus(plus(root, target->name), product->productName));
+        fix(*product, plus(targetPath, product->productName));
       }
     }
-    fix(*target, plus(root, target->name));
+    fix(*target, targetPath);
   }
   // The project's main group must be a group; without one there is no tree to walk.
-  if (auto mainGroup = follow<PBXGroup>(project.mainGroupReference)) group(*mainGroup, root);
-  if (auto products = follow<PBXGroup>(project.productsGroupReference)) group(*products, root);
+  if (auto mainGroup = follow<PBXGroup>(project.mainGroupReference)) group(std::move(mainGroup), root);
+  if (auto products = follow<PBXGroup>(project.productsGroupReference)) group(std::move(products), root);
   for (const auto& entry : project.projectReferences) {
     auto fileEntry = entry.find(Xcode::ProjectReference::projectReferenceKey);
     auto groupEntry = entry.find(Xcode::ProjectReference::productGroupKey);
@@ -154,17 +164,17 @@ void ReferenceGenerator::projectAndTargets(PBXProject& project, const Identifier
     auto productGroup = follow<PBXGroup>(groupEntry->second);
     if (!file || !productGroup) continue;
     fix(*file, plus(root, nameOrPath(*file)));
-    group(*productGroup, plus(root, nameOrPath(*file).value_or("")));
+    group(std::move(productGroup), plus(root, nameOrPath(*file).value_or("")));
   }
   for (const auto& target : targets) this->target(*target, root);
   if (auto list = follow<XCConfigurationList>(project.buildConfigurationListReference)) configurationList(*list, root);
 }
 
-void ReferenceGenerator::configurationList(XCConfigurationList& list, const Identifiers& identifiers) {
+void ReferenceGenerator::configurationList(XCConfigurationList& list, const Names& identifiers) {
   fix(list, identifiers);
   for (const auto& reference : list.buildConfigurationReferences) {
     if (!reference || !reference->isTemporary()) {
-      follow<XCBuildConfiguration>(reference);
+      take(reference);
       continue;
     }
     if (auto configuration = follow<XCBuildConfiguration>(reference)) {
@@ -173,19 +183,38 @@ void ReferenceGenerator::configurationList(XCConfigurationList& list, const Iden
   }
 }
 
-void ReferenceGenerator::group(PBXGroup& group, const Identifiers& identifiers) {
-  Identifiers path = plus(identifiers, nameOrPath(group));
-  fix(group, path);
-  for (const auto& reference : group.childrenReferences) {
-    auto child = follow<PBXFileElement>(reference);
+void ReferenceGenerator::group(std::shared_ptr<PBXGroup> top, const Names& identifiers) {
+  // Depth first without recursion, so that deep trees cannot exhaust the stack. A deque keeps the
+  // frames in place while it grows, so a frame's names can point at its parent frame's.
+  struct Frame {
+    std::shared_ptr<PBXGroup> group;
+    Names path;
+    std::size_t next = 0;
+  };
+  std::deque<Frame> stack;
+  auto enter = [&](std::shared_ptr<PBXGroup> group, const Names& parent) {
+    if (!walkedGroups_.insert(group.get()).second) return;
+    Names path = plus(parent, nameOrPath(*group));
+    stack.push_back({std::move(group), std::move(path)});
+    fix(*stack.back().group, stack.back().path);
+  };
+  enter(top, identifiers);
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    if (frame.next == frame.group->childrenReferences.size()) {
+      stack.pop_back();
+      continue;
+    }
+    auto child = follow<PBXFileElement>(frame.group->childrenReferences[frame.next++]);
     if (!child) continue;
+    const Names& path = frame.path;
     if (isGroup(child->kind())) {
-      this->group(static_cast<PBXGroup&>(*child), path);
+      enter(std::static_pointer_cast<PBXGroup>(std::move(child)), path);
     } else if (child->kind() == ObjectKind::PBXFileReference) {
       fix(*child, plus(path, nameOrPath(*child)));
     } else if (child->kind() == ObjectKind::PBXReferenceProxy) {
       auto& proxy = static_cast<PBXReferenceProxy&>(*child);
-      Identifiers proxyPath = plus(path, proxy.path);
+      const Names proxyPath = plus(path, proxy.path);
       fix(proxy, proxyPath);
       if (auto remote = follow<PBXContainerItemProxy>(proxy.remoteReference)) {
         fix(*remote, plus(proxyPath, remote->remoteInfo));
@@ -194,24 +223,24 @@ void ReferenceGenerator::group(PBXGroup& group, const Identifiers& identifiers) 
   }
 }
 
-void ReferenceGenerator::target(PBXTarget& target, const Identifiers& identifiers) {
-  Identifiers path = plus(identifiers, target.name);
+void ReferenceGenerator::target(PBXTarget& target, const Names& identifiers) {
+  const Names path = plus(identifiers, target.name);
   if (auto list = follow<XCConfigurationList>(target.buildConfigurationListReference)) configurationList(*list, path);
   for (const auto& reference : target.buildPhaseReferences) {
     auto phase = follow<PBXBuildPhase>(reference);
     if (!phase) continue;
-    Identifiers phasePath = plus(path, phaseName(*phase));
+    const Names phasePath = plus(path, phaseName(*phase));
     fix(*phase, phasePath);
     if (!phase->fileReferences) continue;
     for (const auto& fileReference : *phase->fileReferences) {
       if (!fileReference || !fileReference->isTemporary()) {
-        follow<PBXBuildFile>(fileReference);
+        take(fileReference);
         continue;
       }
       auto buildFile = follow<PBXBuildFile>(fileReference);
       if (!buildFile) continue;
       auto element = follow<PBXObject>(buildFile->fileReference);
-      fix(*buildFile, element ? plus(phasePath, element->uuid()) : phasePath);
+      fix(*buildFile, plus(phasePath, element ? std::optional(element->uuid()) : std::nullopt));
     }
   }
   for (const auto& reference : target.buildRuleReferences) {
@@ -222,7 +251,7 @@ void ReferenceGenerator::target(PBXTarget& target, const Identifiers& identifier
   }
 }
 
-void ReferenceGenerator::dependency(PBXTargetDependency& dependency, const Identifiers& identifiers) {
+void ReferenceGenerator::dependency(PBXTargetDependency& dependency, const Names& identifiers) {
   const auto& proxyReference = dependency.targetProxyReference;
   if (proxyReference && proxyReference->isTemporary()) {
     auto proxy = follow<PBXContainerItemProxy>(proxyReference);
@@ -231,23 +260,34 @@ void ReferenceGenerator::dependency(PBXTargetDependency& dependency, const Ident
       std::string text = remote.kind() == PBXContainerItemProxy::RemoteGlobalIDReference::Case::reference
                              ? remote.reference()->value()
                              : remote.text();
-      fix(*proxy, plus(identifiers, text));
+      fix(*proxy, plus(identifiers, std::move(text)));
     }
   } else {
-    follow<PBXContainerItemProxy>(proxyReference);
+    take(proxyReference);
   }
-  follow<PBXObject>(dependency.targetReference);
+  take(dependency.targetReference);
   if (dependency.reference()->isTemporary()) {
-    Identifiers path = identifiers;
-    if (dependency.targetReference) path.push_back(dependency.targetReference->value());
-    if (proxyReference) path.push_back(proxyReference->value());
-    fix(dependency, path);
+    auto valueOf = [](const ReferencePtr& reference) {
+      return reference ? std::optional(reference->value()) : std::nullopt;
+    };
+    const Names withTarget = plus(identifiers, valueOf(dependency.targetReference));
+    fix(dependency, plus(withTarget, valueOf(proxyReference)));
   }
 }
 
-void ReferenceGenerator::fix(PBXObject& object, Identifiers identifiers) {
+void ReferenceGenerator::fix(PBXObject& object, const Names& names) {
   const auto& reference = object.reference();
-  if (gathering_ || !reference->isTemporary()) return;
+  if (!reference->isTemporary()) return;
+  if (pass_ == Pass::detect) foundTemporary_ = true;
+  if (pass_ != Pass::assign) return;
+  // The names are only spelled out for an object that is given an identifier.
+  std::vector<const std::string*> reversed;
+  for (const Names* at = &names; at; at = at->parent) {
+    if (at->present) reversed.push_back(&at->name);
+  }
+  Identifiers identifiers;
+  identifiers.reserve(reversed.size() + 1);
+  for (auto at = reversed.rbegin(); at != reversed.rend(); ++at) identifiers.push_back(**at);
   if (object.context) identifiers.push_back(*object.context);
   const std::string_view typeName = object.isa();
   for (unsigned counter = 1;; ++counter) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -37,14 +38,31 @@ class ReferenceGenerator {
   static std::string acronym(std::string_view typeName);
 
  private:
-  using Identifiers = std::vector<std::string>;
+  // A list of names from the root down to one object. Each list knows the list it extends, so
+  // extending one costs one name however deep the object lies; `present` false adds no name (a
+  // component that is appended only when set).
+  struct Names {
+    const Names* parent = nullptr;
+    std::string name;
+    bool present = true;
+  };
+  // The walk runs up to three times: once to see whether it reaches any new object at all, once to
+  // gather the identifiers it meets, so that every one of them is known as taken before the first
+  // new identifier is chosen, and once to assign.
+  enum class Pass { detect, gather, assign };
 
-  void projectAndTargets(PBXProject& project, const Identifiers& identifiers);
-  void group(PBXGroup& group, const Identifiers& identifiers);
-  void target(PBXTarget& target, const Identifiers& identifiers);
-  void dependency(PBXTargetDependency& dependency, const Identifiers& identifiers);
-  void configurationList(XCConfigurationList& list, const Identifiers& identifiers);
-  void fix(PBXObject& object, Identifiers identifiers);
+  static Names plus(const Names& names, std::string name);
+  static Names plus(const Names& names, const std::optional<std::string>& name);
+
+  void walk(PBXProject& project, Pass pass);
+  void projectAndTargets(PBXProject& project, const Names& identifiers);
+  void group(std::shared_ptr<PBXGroup> group, const Names& identifiers);
+  void target(PBXTarget& target, const Names& identifiers);
+  void dependency(PBXTargetDependency& dependency, const Names& identifiers);
+  void configurationList(XCConfigurationList& list, const Names& identifiers);
+  void fix(PBXObject& object, const Names& identifiers);
+  // Counts a permanent identifier the walk meets as taken (in the gathering pass).
+  void take(const ReferencePtr& reference);
   // Resolves a reference the walk follows, counting its identifier as taken when permanent.
   template <class T>
   std::shared_ptr<T> follow(const ReferencePtr& reference);
@@ -54,9 +72,12 @@ class ReferenceGenerator {
   // the references' own texts; the identifiers handed out live in `generated_`.
   std::unordered_set<std::string_view> references_;
   std::vector<std::unique_ptr<std::string>> generated_;
-  // True on the first walk, which only gathers the identifiers the walk meets, so that every one of
-  // them is known as taken before the first new identifier is chosen.
-  bool gathering_ = false;
+  Pass pass_ = Pass::assign;
+  // Whether the detecting pass met an object that still has a temporary identifier.
+  bool foundTemporary_ = false;
+  // The groups the current pass has walked: each is walked once, so that groups that list each
+  // other end the walk instead of repeating it without end.
+  std::unordered_set<const PBXObject*> walkedGroups_;
 };
 
 }  // namespace tessel

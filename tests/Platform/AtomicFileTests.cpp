@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,6 +138,53 @@ TEST(AtomicFileTest, AVeryLongNameStillGetsATemporary) {
   writeFileAtomically(target, "long");
   EXPECT_EQ(target.read(), "long");
   EXPECT_EQ(entryNames(folder.path()).size(), 1u);
+}
+
+TEST(AtomicFileTest, AFileWithoutWritePermissionIsLeftAlone) {
+  // A user's or a version-control system's lock, also for a user whom the system lets write it.
+  TemporaryFolder folder;
+  for (mode_t mode : {mode_t{0444}, mode_t{0400}, mode_t{0}}) {
+    SCOPED_TRACE(mode);
+    const FilePath target = folder.file("locked.txt", "old");
+    ASSERT_EQ(::chmod(target.string().c_str(), mode), 0);
+    EXPECT_EQ(writeError(target, "new"), EACCES);
+    ASSERT_EQ(::chmod(target.string().c_str(), 0644), 0);
+    EXPECT_EQ(target.read(), "old");
+    EXPECT_EQ(entryNames(folder.path()), std::vector<std::string>{"locked.txt"});
+  }
+  try {
+    const FilePath target = folder.file("locked.txt", "old");
+    ASSERT_EQ(::chmod(target.string().c_str(), 0444), 0);
+    writeFileAtomically(target, "new");
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.description(), "Cannot write " + (folder.path() + "locked.txt").string() + ": Permission denied");
+  }
+}
+
+TEST(AtomicFileTest, TemporariesOfInterruptedWritesAreRemovedAndThoseInUseKept) {
+  TemporaryFolder folder;
+  const FilePath target = folder.file("project.pbxproj", "old");
+  // What writes killed before their rename left, and what looks alike but is not theirs.
+  const FilePath abandoned = folder.file(".project.pbxproj.tmp.a1B2c3", "partial");
+  const FilePath abandonedToo = folder.file(".project.pbxproj.tmp.ZZZZZZ", "");
+  const FilePath otherTarget = folder.file(".other.pbxproj.tmp.a1B2c3", "partial");
+  const FilePath otherLength = folder.file(".project.pbxproj.tmp.a1B2", "partial");
+  // A write in progress in another process holds the lock on its temporary.
+  const FilePath inUse = folder.file(".project.pbxproj.tmp.q9W8e7", "partial");
+  const int held = ::open(inUse.string().c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  writeFileAtomically(target, "new");
+  EXPECT_EQ(target.read(), "new");
+  EXPECT_EQ(entryNames(folder.path()),
+            (std::vector<std::string>{".other.pbxproj.tmp.a1B2c3", ".project.pbxproj.tmp.a1B2",
+                                      ".project.pbxproj.tmp.q9W8e7", "project.pbxproj"}));
+  // Once that write has ended without its rename, the next write removes its temporary too.
+  ::close(held);
+  writeFileAtomically(target, "newer");
+  EXPECT_EQ(entryNames(folder.path()),
+            (std::vector<std::string>{".other.pbxproj.tmp.a1B2c3", ".project.pbxproj.tmp.a1B2", "project.pbxproj"}));
 }
 
 }  // namespace

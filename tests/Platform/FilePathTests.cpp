@@ -165,6 +165,32 @@ TEST(FilePathTest, FailuresAreFileErrorsWithTheSystemReason) {
   expectFileError([&] { (folder.path() + "missing/file").write("x"); }, FileError::Case::writeFailed, ENOENT);
 }
 
+TEST(FilePathTest, OnlyRegularFilesAreRead) {
+  // A device that never ends, a pipe without writer (whose opening would wait for one), a folder:
+  // each is refused at once with its reason; a link to a regular file is read.
+  TemporaryFolder folder;
+  const FilePath pipe = folder.path() + "pipe";
+  ASSERT_EQ(::mkfifo(pipe.string().c_str(), 0600), 0);
+  const FilePath file = folder.file("file.txt", "content");
+  const FilePath link = folder.path() + "link";
+  ASSERT_EQ(::symlink(file.string().c_str(), link.string().c_str()), 0);
+  const std::pair<FilePath, std::string> refused[] = {
+      {FilePath("/dev/zero"), "Cannot read /dev/zero: Not a regular file"},
+      {pipe, "Cannot read " + pipe.string() + ": Not a regular file"},
+      {folder.path(), "Cannot read " + folder.path().string() + ": Is a directory"},
+  };
+  for (const auto& [path, text] : refused) {
+    try {
+      path.read();
+      ADD_FAILURE() << path.string() << " was read";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.kind(), FileError::Case::readFailed);
+      EXPECT_EQ(error.description(), text);
+    }
+  }
+  EXPECT_EQ(link.read(), "content");
+}
+
 // --- Glob ----------------------------------------------------------------------------------------
 
 class GlobTest : public ::testing::Test {

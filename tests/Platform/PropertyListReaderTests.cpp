@@ -12,6 +12,7 @@
 
 #include "Platform/OldStylePropertyListReader.hpp"
 #include "Platform/PropertyListReader.hpp"
+#include "Platform/PropertyListWriter.hpp"
 
 namespace platform {
 
@@ -19,7 +20,7 @@ namespace platform {
 void PrintTo(const PropertyList& value, std::ostream* out) {
   switch (value.type()) {
     case PropertyList::Type::string: *out << '"' << *value.string() << '"'; break;
-    case PropertyList::Type::integer: *out << *value.integer(); break;
+    case PropertyList::Type::integer: *out << value.integerText(); break;
     case PropertyList::Type::real: *out << *value.real() << 'r'; break;
     case PropertyList::Type::boolean: *out << (*value.boolean() ? "true" : "false"); break;
     case PropertyList::Type::date: *out << "date(" << value.date()->secondsSinceReferenceDate << ')'; break;
@@ -404,7 +405,7 @@ TEST(PropertyListReaderTest, IntegersAboveTheSignedRangeKeepTheirValue) {
       "<integer>9223372036854775808</integer><integer>9223372036854775807</integer>"
       "<integer>-1</integer><integer>-9223372036854775808</integer></array></plist>";
   const PropertyList expected(PlistArray{
-      PropertyList::unsignedInteger(18446744073709551615ull), PropertyList::unsignedInteger(9223372036854775808ull),
+      PropertyList(std::uint64_t{18446744073709551615ull}), PropertyList(std::uint64_t{9223372036854775808ull}),
       PropertyList(std::int64_t{9223372036854775807}), PropertyList(std::int64_t{-1}),
       PropertyList(std::numeric_limits<std::int64_t>::min())});
   plist_t raw = nullptr;
@@ -416,17 +417,17 @@ TEST(PropertyListReaderTest, IntegersAboveTheSignedRangeKeepTheirValue) {
     const PropertyList read = platform::readPropertyList(bytes);
     EXPECT_EQ(read, expected);
     const auto& items = *read.array();
-    EXPECT_TRUE(items[0].isLargeUnsigned());
-    EXPECT_TRUE(items[1].isLargeUnsigned());
-    EXPECT_FALSE(items[2].isLargeUnsigned());
-    EXPECT_FALSE(items[3].isLargeUnsigned());
-    EXPECT_FALSE(items[4].isLargeUnsigned());
+    EXPECT_TRUE(items[0].largeInteger());
+    EXPECT_TRUE(items[1].largeInteger());
+    EXPECT_FALSE(items[2].largeInteger());
+    EXPECT_FALSE(items[3].largeInteger());
+    EXPECT_FALSE(items[4].largeInteger());
   }
-  // The same 64 bits are a different number with and without the mark.
-  EXPECT_NE(PropertyList::unsignedInteger(18446744073709551615ull), PropertyList(std::int64_t{-1}));
-  EXPECT_EQ(PropertyList::unsignedInteger(18446744073709551615ull), PropertyList(18446744073709551615.0));
-  EXPECT_FALSE(PropertyList::unsignedInteger(5).isLargeUnsigned());
-  EXPECT_EQ(PropertyList::unsignedInteger(5), PropertyList(5));
+  // The same 64 bits are a different number as signed and as unsigned.
+  EXPECT_NE(PropertyList(std::uint64_t{18446744073709551615ull}), PropertyList(std::int64_t{-1}));
+  EXPECT_EQ(PropertyList(std::uint64_t{18446744073709551615ull}), PropertyList(18446744073709551615.0));
+  EXPECT_FALSE(PropertyList(std::uint64_t{5}).largeInteger());
+  EXPECT_EQ(PropertyList(std::uint64_t{5}), PropertyList(5));
 }
 
 TEST(PropertyListReaderTest, ReadsOldStyleTextAndItsErrors) {
@@ -501,6 +502,80 @@ TEST(PropertyListReaderTest, BinaryThatSharesLeavesIsRead) {
   std::vector<std::uint16_t> children(14, 1);
   const PropertyList tree = platform::readPropertyList(binaryPlist({arrayObject(children), "\x51x"}));
   EXPECT_EQ(tree, PropertyList(PlistArray(14, text("x"))));
+}
+
+TEST(PropertyListReaderTest, RepeatedKeysTakeTheLaterValueAndAreReported) {
+  // { a = 0; objects = { x = 1; y = 1; x = 3; }; a = 1; } in the text and the binary form, and as
+  // an element of an array, where the dictionary stands under no key.
+  const std::vector<std::string> binary = {
+      "\xD3" + reference(1) + reference(2) + reference(1) + reference(8) + reference(3) + reference(6),
+      "\x51" "a",
+      "\x57" "objects",
+      "\xD3" + reference(4) + reference(5) + reference(4) + reference(6) + reference(6) + reference(7),
+      "\x51" "x",
+      "\x51" "y",
+      "\x51" "1",
+      "\x51" "3",
+      "\x51" "0",
+  };
+  const PropertyList expected(PlistDictionary{
+      {"a", text("1")}, {"objects", PropertyList(PlistDictionary{{"x", text("3")}, {"y", text("1")}})}});
+  struct Example {
+    std::string bytes;
+    PropertyList expected;
+    std::vector<std::string> reported;
+  };
+  const Example examples[] = {
+      {"{ a = 0; objects = { x = 1; y = 1; x = 3; }; a = 1; }", expected, {"2 objects x", "1  a"}},
+      {"( { x = 1; x = 2; } )", PropertyList(PlistArray{PropertyList(PlistDictionary{{"x", text("2")}})}), {"2  x"}},
+      {binaryPlist(binary), expected, {"2 objects x", "1  a"}},
+      {"<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key><string>0</string><key>objects</key>"
+       "<dict><key>x</key><string>1</string><key>y</key><string>1</string><key>x</key><string>3</string></dict>"
+       "<key>a</key><string>1</string></dict></plist>",
+       expected, {"2 objects x", "1  a"}},
+  };
+  for (const auto& example : examples) {
+    SCOPED_TRACE(::testing::PrintToString(example.bytes));
+    std::vector<std::string> reported;
+    const PropertyList tree = platform::readPropertyList(
+        example.bytes, [&](std::size_t depth, std::string_view parentKey, std::string_view key) {
+          reported.push_back(std::to_string(depth) + " " + std::string(parentKey) + " " + std::string(key));
+        });
+    EXPECT_EQ(tree, example.expected);
+    EXPECT_EQ(reported, example.reported);
+    EXPECT_EQ(platform::readPropertyList(example.bytes), example.expected);
+  }
+}
+
+TEST(PropertyListReaderTest, IntegersOfTheWholeUnsignedRangeKeepTheirValue) {
+  const std::pair<std::string, PropertyList> numbers[] = {
+      {"-1", PropertyList(std::int64_t{-1})},
+      {"-9223372036854775808", PropertyList(std::numeric_limits<std::int64_t>::min())},
+      {"9223372036854775807", PropertyList(std::numeric_limits<std::int64_t>::max())},
+      {"9223372036854775808", PropertyList(std::uint64_t{9223372036854775808u})},
+      {"18446744073709551615", PropertyList(std::numeric_limits<std::uint64_t>::max())},
+  };
+  for (const auto& [number, expected] : numbers) {
+    SCOPED_TRACE(number);
+    const std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>n</key><integer>" + number +
+                            "</integer></dict></plist>";
+    const PropertyList tree = platform::readPropertyList(xml);
+    EXPECT_EQ(tree, PropertyList(PlistDictionary{{"n", expected}}));
+    EXPECT_EQ(tree.find("n")->integerText(), number);
+    // The binary form, as libplist writes it from the XML.
+    PlistHandle parsed;
+    {
+      plist_t raw = nullptr;
+      plist_from_xml(xml.c_str(), static_cast<std::uint32_t>(xml.size()), &raw);
+      parsed.reset(raw);
+    }
+    EXPECT_EQ(platform::readPropertyList(toBinary(parsed.get())).find("n")->integerText(), number);
+    // Written back as read.
+    EXPECT_NE(platform::writeXMLPropertyList(tree).find("<integer>" + number + "</integer>"), std::string::npos);
+  }
+  // The two ranges meet without overlap: a value of the signed range is never held unsigned.
+  EXPECT_TRUE(PropertyList(std::uint64_t{5}).integer());
+  EXPECT_FALSE(PropertyList(std::int64_t{-1}) == PropertyList(std::numeric_limits<std::uint64_t>::max()));
 }
 
 }  // namespace

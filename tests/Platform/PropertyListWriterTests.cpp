@@ -61,7 +61,7 @@ TEST(PropertyListWriterTest, WritesEveryTypeInThePlatformLayout) {
 TEST(PropertyListWriterTest, ReadsBackAsTheSameValue) {
   PropertyList value(PlistDictionary{
       {"list", PlistArray{PropertyList("a\tb\nc"), PropertyList(std::int64_t{9007199254740993})}},
-      {"unsigned", PlistArray{PropertyList::unsignedInteger(18446744073709551615ull), PropertyList(std::int64_t{-1})}},
+      {"unsigned", PlistArray{PropertyList(std::uint64_t{18446744073709551615ull}), PropertyList(std::int64_t{-1})}},
       {"nested", PlistDictionary{{"k", PlistData{1, 2, 3}}, {"when", PlistDate{692873422}}}},
   });
   const std::string written = platform::writeXMLPropertyList(value);

@@ -57,15 +57,8 @@ void PBXFileElement::plistFields(PlistFields& fields, const PBXProj&) const {
   fields.flagIfPresent("wrapsLines", wrapsLines);
 }
 
-// The elements whose location one fullPath call has asked for: the chain of holders is linear, so
-// meeting one again means the groups loop.
-struct PBXFileElement::PathWalk {
-  std::unordered_set<const PBXFileElement*> asked;
-};
-
 std::optional<platform::FilePath> PBXFileElement::fullPath(const platform::FilePath& sourceRoot) const {
-  PathWalk walk;
-  return fullPath(sourceRoot, walk, false);
+  return fullPath(sourceRoot, false);
 }
 
 std::optional<std::string> PBXFileElement::fullPathString(const std::string& sourceRoot) const {
@@ -107,37 +100,63 @@ std::shared_ptr<PBXGroup> listingGroup(const PBXFileElement& element, const PBXO
 
 // `asContainer`: the location asked for is that of a holder, under which its children lie. It
 // differs from the full path only for a variant group, whose full path is its "Base" file's.
-std::optional<platform::FilePath> PBXFileElement::fullPath(const platform::FilePath& sourceRoot, PathWalk& walk,
+//
+// Climbs from the element through its holders to the first location known without a holder, then
+// joins the paths on the way back down. Without recursion and with one growing path, so that deep
+// nesting costs neither stack nor time beyond its depth.
+std::optional<platform::FilePath> PBXFileElement::fullPath(const platform::FilePath& sourceRoot,
                                                            bool asContainer) const {
-  if (!sourceTree) return std::nullopt;
-  switch (sourceTree->kind()) {
-    case PBXSourceTree::Case::absolute:
-      return path ? std::optional(platform::FilePath(*path)) : std::nullopt;
-    case PBXSourceTree::Case::sourceRoot:
-      return path ? std::optional(sourceRoot + *path) : std::nullopt;
-    case PBXSourceTree::Case::group:
+  struct Step {
+    std::shared_ptr<const PBXFileElement> holder;  // keeps the holder alive during the call
+    const PBXFileElement* element;
+    bool linked;  // the holder is the element's parent link, not a group found to list it
+  };
+  std::vector<Step> steps;
+  // Each element is asked once: meeting one again means the groups loop.
+  std::unordered_set<const PBXFileElement*> asked;
+  std::optional<platform::FilePath> location;  // of the element the climb stopped at
+  for (const PBXFileElement* at = this;;) {
+    if (!at->sourceTree) break;
+    const auto kind = at->sourceTree->kind();
+    if (kind == PBXSourceTree::Case::absolute) {
+      if (at->path) location = platform::FilePath(*at->path);
       break;
-    default:
-      return std::nullopt;
+    }
+    if (kind == PBXSourceTree::Case::sourceRoot) {
+      if (at->path) location = sourceRoot + *at->path;
+      break;
+    }
+    if (kind != PBXSourceTree::Case::group) break;
+    if (!asked.insert(at).second) throw PBXProjError::invalidGroupPath(sourceRoot, at->path);
+    if (auto holder = at->parent.lock()) {
+      steps.push_back({holder, at, true});
+      at = holder.get();
+      continue;
+    }
+    auto store = at->objects();
+    if (isMainGroup(*at, *store)) {
+      location = at->path ? sourceRoot + *at->path : sourceRoot;
+      break;
+    }
+    auto group = listingGroup(*at, *store);
+    if (!group) throw PBXProjError::invalidGroupPath(sourceRoot, at->path);
+    steps.push_back({group, at, false});
+    at = group.get();
   }
-  if (!walk.asked.insert(this).second) throw PBXProjError::invalidGroupPath(sourceRoot, path);
 
-  platform::FilePath base = sourceRoot;
-  if (auto holder = parent.lock()) {
-    if (auto location = holder->fullPath(sourceRoot, walk, true)) base = *location;
-  } else {
-    auto store = objects();
-    if (isMainGroup(*this, *store)) return path ? sourceRoot + *path : sourceRoot;
-    auto group = listingGroup(*this, *store);
-    if (!group) throw PBXProjError::invalidGroupPath(sourceRoot, path);
-    auto location = static_cast<const PBXFileElement&>(*group).fullPath(sourceRoot, walk, true);
-    if (!location) return std::nullopt;
-    base = *location;
+  for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+    // A holder without a location puts a linked child at the source root; a listing group without
+    // one leaves its child without one too.
+    if (!location) {
+      if (!step->linked) continue;
+      location = sourceRoot;
+    }
+    const PBXFileElement& element = *step->element;
+    auto variant = asContainer || step + 1 != steps.rend() ? nullptr : dynamic_cast<const PBXVariantGroup*>(&element);
+    auto own = variant ? basePath(*variant) : element.path;
+    if (own) *location += platform::FilePath(*own);
   }
-
-  auto variant = asContainer ? nullptr : dynamic_cast<const PBXVariantGroup*>(this);
-  auto own = variant ? basePath(*variant) : path;
-  return own ? base + *own : base;
+  return location;
 }
 
 std::optional<std::string> lastPathPart(std::string_view path) {

@@ -69,9 +69,7 @@ class PBXFileElement : public PBXContainerItem, public PlistSerializable {
   void decode(ObjectDecoder& decoder) override;
 
  private:
-  struct PathWalk;
-  std::optional<platform::FilePath> fullPath(const platform::FilePath& sourceRoot, PathWalk& walk,
-                                             bool asContainer) const;
+  std::optional<platform::FilePath> fullPath(const platform::FilePath& sourceRoot, bool asContainer) const;
 };
 
 // The last non-empty part of a path between "/" separators; none for a path of separators only.

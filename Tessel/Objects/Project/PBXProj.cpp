@@ -35,7 +35,15 @@ PBXProj::PBXProj(const std::shared_ptr<PBXProject>& rootObject, std::uint64_t ob
 PBXProj::PBXProj(const platform::FilePath& path) : objects_(PBXObjects::make()) {
   // The tree borrows its texts from the bytes; both are dropped once the objects are decoded.
   const std::string bytes = path.read();
-  const platform::PropertyListTree document = platform::readPropertyListTree(bytes);
+  // Elsewhere a repeated key takes the later value; in the objects table that would drop an object
+  // (a merge gone wrong, say) without a word.
+  const platform::PropertyListTree document =
+      platform::readPropertyListTree(bytes, [](std::size_t depth, std::string_view parentKey, std::string_view key) {
+        if (depth == 2 && parentKey == "objects") {
+          throw DecodingError::dataCorrupted("", "objects", "the identifier " + std::string(key) +
+                                                                " names more than one object.");
+        }
+      });
   const auto& root = document.root();
   if (root.type != platform::PropertyList::Type::dictionary) {
     throw DecodingError::typeMismatch("", "root", "a dictionary", platform::typeName(root.type));
@@ -100,7 +108,10 @@ std::shared_ptr<PBXProject> PBXProj::rootProject() const {
 
 std::shared_ptr<PBXGroup> PBXProj::rootGroup() const {
   auto project = rootProject();
-  return project ? project->mainGroupReference->getThrowingObject<PBXGroup>() : nullptr;
+  if (!project) return nullptr;
+  // A project made in code may not have its main group yet.
+  if (!project->mainGroupReference) throw PBXObjectError::objectNotFound("");
+  return project->mainGroupReference->getThrowingObject<PBXGroup>();
 }
 
 void PBXProj::batchUpdate(const platform::FilePath& sourceRoot,
