@@ -27,8 +27,9 @@ enum : std::uint8_t {
 constexpr std::array<std::uint8_t, 256> kClasses = [] {
   std::array<std::uint8_t, 256> table{};
   for (unsigned c = 0; c < 0x80; ++c) {
-    if (c != '"' && c != '\\') table[c] |= kPlainDouble;
-    if (c != '\'' && c != '\\') table[c] |= kPlainSingle;
+    // A zero character is taken too, but noted (see PropertyListTree::textsChecked).
+    if (c != '"' && c != '\\' && c != 0) table[c] |= kPlainDouble;
+    if (c != '\'' && c != '\\' && c != 0) table[c] |= kPlainSingle;
     if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) table[c] |= kBare;
   }
   for (unsigned char c : std::string_view(" \t\n\r\v\f")) table[c] |= kSpace;
@@ -101,6 +102,9 @@ class Reader {
     tree_.setRoot(readValue(0, {}));
     skipSpace();
     if (p_ != end_) fail(Case::trailingContent, p_);
+    // Every byte of 0x80 and above was checked as UTF-8 on the way, and escapes give only
+    // characters: what remains to know is whether a zero character was met.
+    tree_.setTextsChecked(!sawZero_);
     return std::move(tree_);
   }
 
@@ -378,6 +382,11 @@ class Reader {
         ++p_;
         return tree_.keep(std::move(text));
       }
+      if (*p_ == '\0') {
+        sawZero_ = true;
+        ++p_;
+        continue;
+      }
       if (*p_ != '\\') {  // a byte >= 0x80
         p_ = skipUtf8(p_);
         continue;
@@ -416,6 +425,7 @@ class Reader {
           if (low < 0xDC00 || low > 0xDFFF) fail(Case::unpairedSurrogate, backslash);
           unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
         }
+        sawZero_ = sawZero_ || unit == 0;
         appendUtf8(text, unit);
         return;
       }
@@ -424,6 +434,7 @@ class Reader {
           // Up to three octal digits; the value is taken as a Unicode code point (at most U+01FF).
           char32_t value = 0;
           for (int i = 0; i < 3 && p_ != end_ && *p_ >= '0' && *p_ <= '7'; ++i, ++p_) value = value * 8 + (*p_ - '0');
+          sawZero_ = sawZero_ || value == 0;
           appendUtf8(text, value);
           return;
         }
@@ -433,6 +444,7 @@ class Reader {
           p_ = after;
           return;
         }
+        sawZero_ = sawZero_ || c == 0;
         text += c;  // `\\`, `\"`, `\'` and every undefined escape
     }
     ++p_;
@@ -456,6 +468,7 @@ class Reader {
   const char* end_;
   std::deque<Level> levels_;
   const RepeatedKeyHandler& onRepeatedKey_;
+  bool sawZero_ = false;
   PropertyListTree tree_;
 };
 

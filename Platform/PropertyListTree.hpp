@@ -65,6 +65,11 @@ class PropertyListTree {
   // The value under a key of a dictionary; null when the node is no dictionary or has no such key.
   const Node* find(const Node& dictionary, std::string_view key) const;
 
+  // True when every text and key is known to be valid UTF-8 without zero characters, so that a
+  // reader of the tree need not check them again; false when nothing is known.
+  bool textsChecked() const { return textsChecked_; }
+  void setTextsChecked(bool checked) { textsChecked_ = checked; }
+
   // The value as a self-contained property list.
   PropertyList value(const Node& node) const;
 
@@ -91,6 +96,7 @@ class PropertyListTree {
   std::vector<Link> links_;
   std::deque<std::string> texts_;  // a deque never moves what it holds
   Index root_ = 0;
+  bool textsChecked_ = false;
 };
 
 }  // namespace platform

@@ -77,13 +77,13 @@ std::shared_ptr<PBXObject> PBXObjectParser::parse(std::string_view identifier,
 
 std::shared_ptr<PBXObject> PBXObjectParser::parse(std::string_view identifier, const platform::PropertyListTree& tree,
                                                   const platform::PropertyListTree::Node& entry) const {
-  if (auto fault = textFault(identifier)) {
+  if (auto fault = tree.textsChecked() ? nullptr : textFault(identifier)) {
     throw DecodingError::dataCorrupted("", "objects", std::string("an identifier ") + fault + ".");
   }
   if (entry.type != platform::PropertyList::Type::dictionary) {
     throw DecodingError::typeMismatch("", std::string(identifier), "a dictionary", platform::typeName(entry.type));
   }
-  TextCheck(identifier, tree, entry).check(entry, "");
+  if (!tree.textsChecked()) TextCheck(identifier, tree, entry).check(entry, "");
   const auto* isa = tree.find(entry, "isa");
   if (!isa || isa->type != platform::PropertyList::Type::string) throw PBXObjectError::missingIsa();
   const KindInfo* kind = kindForIsa(isa->text);

@@ -191,6 +191,14 @@ TEST(DamagedProjectTest, RepeatedIdentifiersAndInvalidTextsFailToLoad) {
       {replacedAll(asXml(twoPhases), "0A000000000000000000000F", "0A0000000000000000000004"), repeated},
       // Texts the forms can carry and a written project file cannot.
       {replaced(text, "path = Sources;", "path = \"Sou\\0rces\";"), group + "the text holds a zero character."},
+      // Every way the text form has to a zero character: an escape of either kind, a raw zero byte,
+      // a backslash before one; in a key as in a value.
+      {replaced(text, "path = Sources;", "path = \"Sou\\U0000rces\";"), group + "the text holds a zero character."},
+      {replaced(text, "path = Sources;", std::string("path = \"Sou") + '\0' + "rces\";"), group + "the text holds a zero character."},
+      {replaced(text, "path = Sources;", std::string("path = 'Sou\\") + '\0' + "rces';"), group + "the text holds a zero character."},
+      {replaced(text, "path = Sources;", "path = Sources; \"k\\0\" = x;"),
+       "Cannot read object 0A0000000000000000000002 (PBXGroup): the value of \"\" is invalid: a key holds a zero "
+       "character."},
       {replaced(asXml(text), "<string>Sources</string>", "<string>Sou&#xD800;rces</string>"),
        group + "the text is not valid UTF-8."},
       // The group's path as a binary string object: marker 0x57 (seven bytes of text).
