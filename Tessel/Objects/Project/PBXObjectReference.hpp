@@ -1,10 +1,15 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <compare>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+
+#include "Tessel/Objects/Project/ObjectKind.hpp"
 
 namespace tessel {
 
@@ -69,14 +74,38 @@ class PBXObjectReference {
  private:
   template <class T>
   std::shared_ptr<T> resolve(bool throwing) const {
-    if (auto cached = std::dynamic_pointer_cast<T>(object())) return cached;
-    auto found = std::dynamic_pointer_cast<T>(lookUp(throwing));
-    if (found) {
-      setObject(found);
-    } else if (throwing) {
-      throwNotFound();
+    std::shared_ptr<PBXObject> found = object();
+    if (!isA<T>(found.get())) {
+      found = lookUp(throwing);
+      if (isA<T>(found.get())) {
+        setObject(found);
+      } else {
+        if (throwing) throwNotFound();
+        return nullptr;
+      }
     }
-    return found;
+    return std::static_pointer_cast<T>(std::move(found));
+  }
+
+  // Whether an object is a T. Every object of one kind is of one class, so the answer is worked out
+  // once per kind (by the language's own cast) and then read from a table: resolution runs for every
+  // reference a write comments, and a full cast each time costs more than the rest of it.
+  template <class T, class Object>
+  static bool isA(const Object* object) {
+    static_assert(std::is_same_v<Object, PBXObject>);
+    if (object == nullptr) return false;
+    if constexpr (std::is_same_v<T, PBXObject>) {
+      return true;
+    } else {
+      static std::array<std::atomic<std::int8_t>, kObjectKindCount> known{};  // 0 not yet, 1 yes, -1 no
+      auto& slot = known[static_cast<std::size_t>(object->kind())];
+      std::int8_t answer = slot.load(std::memory_order_relaxed);
+      if (answer == 0) {
+        answer = dynamic_cast<const T*>(object) != nullptr ? 1 : -1;
+        slot.store(answer, std::memory_order_relaxed);
+      }
+      return answer > 0;
+    }
   }
 
   // The store's object under this identifier; with `throwing`, a missing store throws.

@@ -45,6 +45,18 @@ TEST(ReferenceTest, NewObjectsHaveTemporaryIdentifiersAndResolveToThemselves) {
   EXPECT_EQ(reference.getObject<PBXGroup>(), group);
   EXPECT_EQ(reference.getObject<PBXFileElement>(), group);  // a base class resolves too
   EXPECT_EQ(group->isa(), "PBXGroup");
+
+  // Each class answers for every kind, also when asked again (the answer is kept per kind).
+  auto variant = PBXObject::create<PBXVariantGroup>();
+  auto file = PBXObject::create<PBXFileReference>();
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(variant->reference()->getObject<PBXGroup>(), variant);
+    EXPECT_EQ(variant->reference()->getObject<PBXFileElement>(), variant);
+    EXPECT_EQ(file->reference()->getObject<PBXFileElement>(), file);
+    EXPECT_EQ(file->reference()->getObject<PBXGroup>(), nullptr);
+    EXPECT_EQ(reference.getObject<PBXVariantGroup>(), nullptr);
+    EXPECT_EQ(file->reference()->getObject<PBXObject>(), file);
+  }
 }
 
 TEST(ReferenceTest, EqualityAndOrderFollowTheIdentifierAlone) {
