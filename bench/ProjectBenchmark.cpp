@@ -11,6 +11,7 @@
 
 #include "Platform/FilePath.hpp"
 #include "Tessel/Objects/Project/PBXProj.hpp"
+#include "Tessel/Objects/Project/PBXProjEncoder.hpp"
 #include "bench/SyntheticProject.hpp"
 
 namespace {
@@ -33,8 +34,10 @@ double peakMegabytes() {
 }
 
 // `copy` is the yardstick: the file's bytes read, copied and written back the way a save writes
-// (temporary file, flushed to disk, renamed), with no parsing or rendering at all.
-enum class Work { load, write, loadAndWrite, copy };
+// (temporary file, flushed to disk, renamed), with no parsing or rendering at all. `render` is a
+// write without the save: the text made in memory, so that it compares with a load, which does no
+// writing to disk either.
+enum class Work { load, write, loadAndWrite, copy, render };
 
 // Loads and/or writes one project file; MB/s counts the file's bytes once per iteration. The peak
 // memory is the process's so far: run one size alone (--benchmark_filter) to read it for that size.
@@ -50,12 +53,14 @@ void run(benchmark::State& state, Work work, const platform::FilePath& path, std
     } else {
       // A save that finds the file already holding its text leaves it alone: the output is removed
       // first, so that every iteration writes.
-      if (work != Work::load) {
+      if (work != Work::load && work != Work::render) {
         state.PauseTiming();
         std::filesystem::remove(output.string());
         state.ResumeTiming();
       }
-      if (work == Work::write) {
+      if (work == Work::render) {
+        benchmark::DoNotOptimize(tessel::PBXProjEncoder().encode(*loaded));
+      } else if (work == Work::write) {
         loaded->write(output, false);
       } else {
         tessel::PBXProj proj(path);
@@ -83,6 +88,8 @@ BENCHMARK(writeSynthetic)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(b
 BENCHMARK(loadWriteSynthetic)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 void copySynthetic(benchmark::State& state) { synthetic(state, Work::copy); }
 BENCHMARK(copySynthetic)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+void renderSynthetic(benchmark::State& state) { synthetic(state, Work::render); }
+BENCHMARK(renderSynthetic)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 
 // With TESSEL_CORPUS set: the three largest real project files that the library reads.
 bool registerCorpus() {
@@ -109,7 +116,7 @@ bool registerCorpus() {
     }
     ++registered;
     for (auto [label, work] : {std::pair{"load", Work::load}, {"write", Work::write}, {"loadWrite", Work::loadAndWrite},
-                               {"copy", Work::copy}}) {
+                               {"copy", Work::copy}, {"render", Work::render}}) {
       benchmark::RegisterBenchmark((std::string(label) + "Corpus/" + name).c_str(),
                                    [path, size = text.size(), work = work](benchmark::State& state) {
                                      run(state, work, path, size);
