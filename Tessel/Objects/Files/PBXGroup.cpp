@@ -171,7 +171,7 @@ void PBXGroup::assignParentToChildren() {
     }
     auto child = frame.children[frame.next++];
     child->parent = frame.group;
-    auto group = std::dynamic_pointer_cast<PBXGroup>(child);
+    auto group = objectCast<PBXGroup>(child);
     if (group && walked.insert(group.get()).second) {
       auto grandchildren = group->children();
       stack.push_back({std::move(group), std::move(grandchildren)});

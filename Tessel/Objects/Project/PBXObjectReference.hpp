@@ -16,6 +16,34 @@ namespace tessel {
 class PBXObject;
 class PBXObjects;
 
+// Whether an object is a T. Every object of one kind is of one class, so the answer is worked out
+// once per kind (by the language's own cast) and then read from a table: resolution runs for every
+// reference a write comments, and a full cast each time costs more than the rest of it.
+template <class T, class Object>
+bool isObjectOf(const Object* object) {
+  static_assert(std::is_base_of_v<PBXObject, Object>);
+  if (object == nullptr) return false;
+  if constexpr (std::is_same_v<T, PBXObject>) {
+    return true;
+  } else {
+    static std::array<std::atomic<std::int8_t>, kObjectKindCount> known{};  // 0 not yet, 1 yes, -1 no
+    auto& slot = known[static_cast<std::size_t>(object->kind())];
+    std::int8_t answer = slot.load(std::memory_order_relaxed);
+    if (answer == 0) {
+      answer = dynamic_cast<const T*>(object) != nullptr ? 1 : -1;
+      slot.store(answer, std::memory_order_relaxed);
+    }
+    return answer > 0;
+  }
+}
+
+// The object as a T, or null when it is none (a cheaper std::dynamic_pointer_cast for objects).
+template <class T, class Object>
+std::shared_ptr<T> objectCast(std::shared_ptr<Object> object) {
+  if (!isObjectOf<T>(object.get())) return nullptr;
+  return std::static_pointer_cast<T>(std::move(object));
+}
+
 // The identifier of one object of a project file. Objects name each other only through references;
 // every place in a document that names an identifier holds the same shared reference instance, so
 // a change of identifier (when new objects get their permanent identifiers before a write) is seen
@@ -75,9 +103,9 @@ class PBXObjectReference {
   template <class T>
   std::shared_ptr<T> resolve(bool throwing) const {
     std::shared_ptr<PBXObject> found = object();
-    if (!isA<T>(found.get())) {
+    if (!isObjectOf<T>(found.get())) {
       found = lookUp(throwing);
-      if (isA<T>(found.get())) {
+      if (isObjectOf<T>(found.get())) {
         setObject(found);
       } else {
         if (throwing) throwNotFound();
@@ -85,27 +113,6 @@ class PBXObjectReference {
       }
     }
     return std::static_pointer_cast<T>(std::move(found));
-  }
-
-  // Whether an object is a T. Every object of one kind is of one class, so the answer is worked out
-  // once per kind (by the language's own cast) and then read from a table: resolution runs for every
-  // reference a write comments, and a full cast each time costs more than the rest of it.
-  template <class T, class Object>
-  static bool isA(const Object* object) {
-    static_assert(std::is_same_v<Object, PBXObject>);
-    if (object == nullptr) return false;
-    if constexpr (std::is_same_v<T, PBXObject>) {
-      return true;
-    } else {
-      static std::array<std::atomic<std::int8_t>, kObjectKindCount> known{};  // 0 not yet, 1 yes, -1 no
-      auto& slot = known[static_cast<std::size_t>(object->kind())];
-      std::int8_t answer = slot.load(std::memory_order_relaxed);
-      if (answer == 0) {
-        answer = dynamic_cast<const T*>(object) != nullptr ? 1 : -1;
-        slot.store(answer, std::memory_order_relaxed);
-      }
-      return answer > 0;
-    }
   }
 
   // The store's object under this identifier; with `throwing`, a missing store throws.
