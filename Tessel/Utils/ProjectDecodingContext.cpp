@@ -1,5 +1,7 @@
 #include "Tessel/Utils/ProjectDecodingContext.hpp"
 
+#include <bit>
+#include <cstring>
 #include <functional>
 
 #include "Tessel/Objects/Project/PBXObjects.hpp"
@@ -9,33 +11,41 @@ namespace tessel {
 namespace {
 
 // The 96-bit number that 24 upper-case hexadecimal digits spell; false for any other text, so
-// that every number stands for exactly one text.
-constexpr std::array<std::uint8_t, 256> kHexDigits = [] {
-  std::array<std::uint8_t, 256> table{};
-  table.fill(0xFF);
-  for (int c = '0'; c <= '9'; ++c) table[c] = static_cast<std::uint8_t>(c - '0');
-  for (int c = 'A'; c <= 'F'; ++c) table[c] = static_cast<std::uint8_t>(c - 'A' + 10);
-  return table;
-}();
+// that every number stands for exactly one text. Eight digits are read at once, as the bytes of
+// one 64-bit word: every lookup of an identifier starts here.
+constexpr std::uint64_t kEachByte = 0x0101010101010101ULL;
+
+bool hexWord(const char* text, std::uint32_t& value) {
+  std::uint64_t word;
+  std::memcpy(&word, text, 8);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);  // first digit in the low byte
+  // Each byte below 0x80, so that adding to every byte at once carries into none: a byte's top bit
+  // then tells whether it reached a bound.
+  const std::uint64_t top = 0x80 * kEachByte;
+  const std::uint64_t atLeast0 = word + (0x80 - '0') * kEachByte;
+  const std::uint64_t past9 = word + (0x80 - '9' - 1) * kEachByte;
+  const std::uint64_t atLeastA = word + (0x80 - 'A') * kEachByte;
+  const std::uint64_t pastF = word + (0x80 - 'F' - 1) * kEachByte;
+  const std::uint64_t digit = (atLeast0 & ~past9) | (atLeastA & ~pastF);
+  if ((word & top) != 0 || (digit & top) != top) return false;
+  // Digits are 0x30-0x39 and letters 0x41-0x46: the low four bits, plus 9 for a letter.
+  std::uint64_t nibbles = (word & 0x0F * kEachByte) + ((word >> 6) & kEachByte) * 9;
+  // The first digit is the most significant: gather the nibbles from the top byte down.
+  nibbles = __builtin_bswap64(nibbles);
+  nibbles = (nibbles | nibbles >> 4) & 0x00FF00FF00FF00FFULL;
+  nibbles = (nibbles | nibbles >> 8) & 0x0000FFFF0000FFFFULL;
+  value = static_cast<std::uint32_t>(nibbles | nibbles >> 16);
+  return true;
+}
 
 bool hexNumber(std::string_view text, std::uint64_t& high, std::uint32_t& low) {
   if (text.size() != 24) return false;
-  std::uint64_t first = 0;
-  std::uint32_t second = 0;
-  unsigned invalid = 0;
-  for (std::size_t i = 0; i < 16; ++i) {
-    const unsigned digit = kHexDigits[static_cast<unsigned char>(text[i])];
-    invalid |= digit;
-    first = first << 4 | (digit & 0xF);
+  std::uint32_t first = 0, second = 0, third = 0;
+  if (!hexWord(text.data(), first) || !hexWord(text.data() + 8, second) || !hexWord(text.data() + 16, third)) {
+    return false;
   }
-  for (std::size_t i = 16; i < 24; ++i) {
-    const unsigned digit = kHexDigits[static_cast<unsigned char>(text[i])];
-    invalid |= digit;
-    second = second << 4 | (digit & 0xF);
-  }
-  if (invalid & 0xF0) return false;
-  high = first;
-  low = second;
+  high = std::uint64_t{first} << 32 | second;
+  low = third;
   return true;
 }
 
