@@ -10,43 +10,12 @@ namespace tessel {
 
 namespace {
 
-// The 96-bit number that 24 upper-case hexadecimal digits spell; false for any other text, so
-// that every number stands for exactly one text. Eight digits are read at once, as the bytes of
-// one 64-bit word: every lookup of an identifier starts here.
-constexpr std::uint64_t kEachByte = 0x0101010101010101ULL;
+constexpr std::size_t kWordsLength = 24;
 
-bool hexWord(const char* text, std::uint32_t& value) {
-  std::uint64_t word;
-  std::memcpy(&word, text, 8);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);  // first digit in the low byte
-  // Each byte below 0x80, so that adding to every byte at once carries into none: a byte's top bit
-  // then tells whether it reached a bound.
-  const std::uint64_t top = 0x80 * kEachByte;
-  const std::uint64_t atLeast0 = word + (0x80 - '0') * kEachByte;
-  const std::uint64_t past9 = word + (0x80 - '9' - 1) * kEachByte;
-  const std::uint64_t atLeastA = word + (0x80 - 'A') * kEachByte;
-  const std::uint64_t pastF = word + (0x80 - 'F' - 1) * kEachByte;
-  const std::uint64_t digit = (atLeast0 & ~past9) | (atLeastA & ~pastF);
-  if ((word & top) != 0 || (digit & top) != top) return false;
-  // Digits are 0x30-0x39 and letters 0x41-0x46: the low four bits, plus 9 for a letter.
-  std::uint64_t nibbles = (word & 0x0F * kEachByte) + ((word >> 6) & kEachByte) * 9;
-  // The first digit is the most significant: gather the nibbles from the top byte down.
-  nibbles = __builtin_bswap64(nibbles);
-  nibbles = (nibbles | nibbles >> 4) & 0x00FF00FF00FF00FFULL;
-  nibbles = (nibbles | nibbles >> 8) & 0x0000FFFF0000FFFFULL;
-  value = static_cast<std::uint32_t>(nibbles | nibbles >> 16);
-  return true;
-}
-
-bool hexNumber(std::string_view text, std::uint64_t& high, std::uint32_t& low) {
-  if (text.size() != 24) return false;
-  std::uint32_t first = 0, second = 0, third = 0;
-  if (!hexWord(text.data(), first) || !hexWord(text.data() + 8, second) || !hexWord(text.data() + 16, third)) {
-    return false;
-  }
-  high = std::uint64_t{first} << 32 | second;
-  low = third;
-  return true;
+std::array<std::uint64_t, 3> wordsOf(std::string_view text) {
+  std::array<std::uint64_t, 3> words;
+  std::memcpy(words.data(), text.data(), kWordsLength);
+  return words;
 }
 
 // Identifiers may differ in any few digits (Xcode's in the first eight): every bit is mixed in.
@@ -58,7 +27,9 @@ std::uint64_t finalMix(std::uint64_t value) {
   return value ^ (value >> 33);
 }
 
-std::uint64_t mix(std::uint64_t high, std::uint32_t low) { return finalMix(high ^ finalMix(low)); }
+std::uint64_t mix(const std::array<std::uint64_t, 3>& words) {
+  return finalMix(words[0] ^ finalMix(words[1] ^ std::rotl(words[2], 32) * 0x9E3779B97F4A7C15ULL));
+}
 
 }  // namespace
 
@@ -69,7 +40,7 @@ void PBXObjectReferenceRepository::grow(Shard& shard, std::size_t count) {
   std::vector<Slot> slots(size);
   for (Slot& slot : shard.slots) {
     if (!slot.reference) continue;
-    std::size_t at = (mix(slot.high, slot.low) >> 4) & (size - 1);
+    std::size_t at = (mix(slot.words) >> 4) & (size - 1);
     while (slots[at].reference) at = (at + 1) & (size - 1);
     slots[at] = std::move(slot);
   }
@@ -78,10 +49,9 @@ void PBXObjectReferenceRepository::grow(Shard& shard, std::size_t count) {
 
 ReferencePtr PBXObjectReferenceRepository::getOrCreate(std::string_view identifier,
                                                        const std::shared_ptr<PBXObjects>& objects) {
-  std::uint64_t high = 0;
-  std::uint32_t low = 0;
-  if (hexNumber(identifier, high, low)) {
-    const std::uint64_t hash = mix(high, low);
+  if (identifier.size() == kWordsLength) {
+    const auto words = wordsOf(identifier);
+    const std::uint64_t hash = mix(words);
     Shard& shard = shards_[hash % kShards];
     std::lock_guard guard(shard.lock);
     if ((shard.numbered + 1) * 2 > shard.slots.size()) grow(shard, shard.numbered + 1);
@@ -89,10 +59,10 @@ ReferencePtr PBXObjectReferenceRepository::getOrCreate(std::string_view identifi
     std::size_t at = (hash >> 4) & mask;
     for (; shard.slots[at].reference; at = (at + 1) & mask) {
       const Slot& slot = shard.slots[at];
-      if (slot.high == high && slot.low == low) return slot.reference;
+      if (slot.words == words) return slot.reference;
     }
     auto reference = PBXObjectReference::makePermanent(std::string(identifier), objects);
-    shard.slots[at] = Slot{high, low, reference};
+    shard.slots[at] = Slot{words, reference};
     ++shard.numbered;
     return reference;
   }
