@@ -171,7 +171,11 @@ void PBXGroup::assignParentToChildren() {
     }
     auto child = frame.children[frame.next++];
     child->parent = frame.group;
-    auto group = std::dynamic_pointer_cast<PBXGroup>(child);
+    // The group kinds are known: a check of the kind costs less than a dynamic cast per child.
+    const ObjectKind kind = child->kind();
+    auto group = kind == ObjectKind::PBXGroup || kind == ObjectKind::PBXVariantGroup || kind == ObjectKind::XCVersionGroup
+                     ? std::static_pointer_cast<PBXGroup>(child)
+                     : nullptr;
     if (group && walked.insert(group.get()).second) {
       auto grandchildren = group->children();
       stack.push_back({std::move(group), std::move(grandchildren)});
