@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 namespace {
 
@@ -44,6 +48,93 @@ constexpr std::array<std::uint8_t, 256> kClasses = [] {
 }();
 
 inline std::uint8_t classOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
+
+// The two runs that make up most of a project file, whitespace (indentation, line ends) and bare
+// text (identifiers, keys), are scanned 16 bytes at a time where the machine allows; each gives
+// the first byte that does not belong to the run, exactly as the byte-wise loop would.
+#if defined(__SSE2__)
+// Whitespace: space and \t \n \v \f \r (0x09-0x0D).
+inline const char* skipSpaceRun(const char* p, const char* end) {
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80 - 0x09));  // 0x09-0x0D to -128..-124
+  const __m128i limit = _mm_set1_epi8(static_cast<char>(-128 + 5));
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i control = _mm_cmplt_epi8(_mm_add_epi8(v, bias), limit);
+    const unsigned in = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, space), control)));
+    if (in != 0xFFFF) return p + __builtin_ctz(~in);
+    p += 16;
+  }
+  while (p != end && (classOf(*p) & kSpace)) ++p;
+  return p;
+}
+
+// Bare text that needs no attention: the kBareNotSlash class, which is ASCII only.
+inline const char* skipBareRun(const char* p, const char* end) {
+  const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+  // Bytes 0x21-0x7E, seen as signed after flipping the top bit: -95..-2.
+  const __m128i low = _mm_set1_epi8(static_cast<char>(-96));
+  const __m128i high = _mm_set1_epi8(static_cast<char>(-2));
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i s = _mm_xor_si128(v, flip);
+    const __m128i printable = _mm_andnot_si128(_mm_cmpgt_epi8(s, high), _mm_cmpgt_epi8(s, low));
+    // The printable ASCII bytes outside the class.
+    __m128i stop = _mm_cmpeq_epi8(v, _mm_set1_epi8('"'));
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('\'')));
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(1)), _mm_set1_epi8(')')));  // ( )
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8(',')));
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8(';')));
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('=')));
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('{')));
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('}')));
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('/')));
+    const unsigned in = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(stop, printable)));
+    if (in != 0xFFFF) return p + __builtin_ctz(~in);
+    p += 16;
+  }
+  while (p != end && (classOf(*p) & kBareNotSlash)) ++p;
+  return p;
+}
+
+// Quoted text up to the closing quote, a backslash, a zero character or a non-ASCII byte: the
+// kPlainDouble or kPlainSingle class, after the quote.
+inline const char* skipPlainRun(const char* p, const char* end, char quote) {
+  const __m128i closing = _mm_set1_epi8(quote);
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i zero = _mm_setzero_si128();
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i stop = _mm_or_si128(_mm_cmpeq_epi8(v, closing), _mm_cmpeq_epi8(v, backslash));
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, zero));
+    const unsigned out = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(stop, v)));  // top bit: >= 0x80
+    if (out != 0) return p + __builtin_ctz(out);
+    p += 16;
+  }
+  const std::uint8_t plain = quote == '"' ? kPlainDouble : kPlainSingle;
+  while (p != end && (classOf(*p) & plain)) ++p;
+  return p;
+}
+#else
+inline const char* skipSpaceRun(const char* p, const char* end) {
+  while (p != end && (classOf(*p) & kSpace)) ++p;
+  return p;
+}
+
+inline const char* skipBareRun(const char* p, const char* end) {
+  while (p != end && (classOf(*p) & kBareNotSlash)) ++p;
+  return p;
+}
+
+inline const char* skipPlainRun(const char* p, const char* end, char quote) {
+  const std::uint8_t plain = quote == '"' ? kPlainDouble : kPlainSingle;
+  while (p != end && (classOf(*p) & plain)) ++p;
+  return p;
+}
+#endif
 
 inline int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -126,7 +217,7 @@ class Reader {
   // Whitespace and comments, wherever whitespace may stand.
   void skipSpace() {
     for (;;) {
-      while (p_ != end_ && (classOf(*p_) & kSpace)) ++p_;
+      if (p_ != end_ && (classOf(*p_) & kSpace)) p_ = skipSpaceRun(p_ + 1, end_);
       if (end_ - p_ < 2 || p_[0] != '/') return;
       if (p_[1] == '/') {
         auto newline = static_cast<const char*>(std::memchr(p_ + 2, '\n', end_ - p_ - 2));
@@ -346,7 +437,7 @@ class Reader {
     const char* start = p_;
     while (p_ != end_) {
       // The common run first, in a tight loop.
-      while (p_ != end_ && (classOf(*p_) & kBareNotSlash)) ++p_;
+      p_ = skipBareRun(p_, end_);
       if (p_ == end_) break;
       if (classOf(*p_) & kBare) {
         if (*p_ == '/' && end_ - p_ >= 2 && (p_[1] == '/' || p_[1] == '*')) break;
@@ -365,12 +456,11 @@ class Reader {
   std::string_view readQuoted() {
     const char quote = *p_;
     const char* open = p_++;
-    const std::uint8_t plain = quote == '"' ? kPlainDouble : kPlainSingle;
     const char* run = p_;
     std::string text;
     bool escaped = false;
     for (;;) {
-      while (p_ != end_ && (classOf(*p_) & plain)) ++p_;
+      p_ = skipPlainRun(p_, end_, quote);
       if (p_ == end_) fail(Case::unterminatedString, open);
       if (*p_ == quote) {
         if (!escaped) {

@@ -32,14 +32,25 @@ std::optional<std::uint64_t> parseUnsigned(std::string_view text) {
 
 ObjectDecoder::ObjectDecoder(const Tree& tree, const Node& entry, std::string_view identifier,
                              ProjectDecodingContext& context)
-    : tree_(&tree), entry_(&entry), identifier_(identifier), context_(&context) {}
+    : tree_(&tree), entry_(&entry), identifier_(identifier), context_(&context) {
+  summarizeKeys();
+}
 
 ObjectDecoder::ObjectDecoder(const PlistDictionary& entry, std::string_view identifier, ProjectDecodingContext& context)
     : owned_(std::make_shared<const Owned>(Owned{Tree::of(PropertyList(entry)), std::string(identifier)})),
       tree_(&owned_->tree),
       entry_(&owned_->tree.root()),
       identifier_(owned_->identifier),
-      context_(&context) {}
+      context_(&context) {
+  summarizeKeys();
+}
+
+void ObjectDecoder::summarizeKeys() {
+  // Anything but a dictionary has no keys; `find` then finds nothing, as the tree's own search would.
+  keys_ = 0;
+  if (entry_->type != PropertyList::Type::dictionary) return;
+  for (const auto& link : tree_->members(*entry_)) keys_ |= keyBit(link.key());
+}
 
 std::string ObjectDecoder::label() const {
   std::string result(identifier_);
@@ -174,6 +185,7 @@ ObjectDecoder ObjectDecoder::nested(std::string_view key) const {
   if (found.type != PropertyList::Type::dictionary) typeMismatch(key, "a dictionary", found);
   ObjectDecoder result = *this;
   result.entry_ = &found;
+  result.summarizeKeys();
   return result;
 }
 

@@ -32,8 +32,12 @@ class ObjectDecoder {
   std::string_view identifier() const { return identifier_; }
   ProjectDecodingContext& context() const { return *context_; }
 
-  // The raw value under a key; null when absent.
-  const Node* find(std::string_view key) const { return tree_->find(*entry_, key); }
+  // The raw value under a key; null when absent. Most keys a kind asks for are absent from a given
+  // entry: the summary of the entry's keys answers those without a search.
+  const Node* find(std::string_view key) const {
+    if ((keys_ & keyBit(key)) == 0) return nullptr;
+    return tree_->find(*entry_, key);
+  }
   bool contains(std::string_view key) const { return find(key) != nullptr; }
 
   std::string decodeString(std::string_view key) const;
@@ -79,6 +83,16 @@ class ObjectDecoder {
     std::string identifier;
   };
 
+  // One bit of 64 for a key, by its length and its first and last characters.
+  static std::uint64_t keyBit(std::string_view key) {
+    const std::uint64_t text = key.empty() ? 0
+                                           : static_cast<unsigned char>(key.front()) << 8 |
+                                                 static_cast<unsigned char>(key.back());
+    return std::uint64_t{1} << ((key.size() << 16 ^ text) * 0x9E3779B97F4A7C15ULL >> 58);
+  }
+  // Sets `keys_` for the entry.
+  void summarizeKeys();
+
   const Node& required(std::string_view key) const;
   [[noreturn]] void typeMismatch(std::string_view key, const char* expected, const Node& found) const;
   std::string_view text(std::string_view key, const Node& value) const;
@@ -91,6 +105,7 @@ class ObjectDecoder {
   std::shared_ptr<const Owned> owned_;
   const Tree* tree_;
   const Node* entry_;
+  std::uint64_t keys_ = ~std::uint64_t{0};  // the bits of the entry's keys
   std::string_view identifier_;
   ProjectDecodingContext* context_;
 };

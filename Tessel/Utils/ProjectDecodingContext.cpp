@@ -1,5 +1,7 @@
 #include "Tessel/Utils/ProjectDecodingContext.hpp"
 
+#include <bit>
+#include <cstring>
 #include <functional>
 
 #include "Tessel/Objects/Project/PBXObjects.hpp"
@@ -8,35 +10,12 @@ namespace tessel {
 
 namespace {
 
-// The 96-bit number that 24 upper-case hexadecimal digits spell; false for any other text, so
-// that every number stands for exactly one text.
-constexpr std::array<std::uint8_t, 256> kHexDigits = [] {
-  std::array<std::uint8_t, 256> table{};
-  table.fill(0xFF);
-  for (int c = '0'; c <= '9'; ++c) table[c] = static_cast<std::uint8_t>(c - '0');
-  for (int c = 'A'; c <= 'F'; ++c) table[c] = static_cast<std::uint8_t>(c - 'A' + 10);
-  return table;
-}();
+constexpr std::size_t kWordsLength = 24;
 
-bool hexNumber(std::string_view text, std::uint64_t& high, std::uint32_t& low) {
-  if (text.size() != 24) return false;
-  std::uint64_t first = 0;
-  std::uint32_t second = 0;
-  unsigned invalid = 0;
-  for (std::size_t i = 0; i < 16; ++i) {
-    const unsigned digit = kHexDigits[static_cast<unsigned char>(text[i])];
-    invalid |= digit;
-    first = first << 4 | (digit & 0xF);
-  }
-  for (std::size_t i = 16; i < 24; ++i) {
-    const unsigned digit = kHexDigits[static_cast<unsigned char>(text[i])];
-    invalid |= digit;
-    second = second << 4 | (digit & 0xF);
-  }
-  if (invalid & 0xF0) return false;
-  high = first;
-  low = second;
-  return true;
+std::array<std::uint64_t, 3> wordsOf(std::string_view text) {
+  std::array<std::uint64_t, 3> words;
+  std::memcpy(words.data(), text.data(), kWordsLength);
+  return words;
 }
 
 // Identifiers may differ in any few digits (Xcode's in the first eight): every bit is mixed in.
@@ -48,7 +27,9 @@ std::uint64_t finalMix(std::uint64_t value) {
   return value ^ (value >> 33);
 }
 
-std::uint64_t mix(std::uint64_t high, std::uint32_t low) { return finalMix(high ^ finalMix(low)); }
+std::uint64_t mix(const std::array<std::uint64_t, 3>& words) {
+  return finalMix(words[0] ^ finalMix(words[1] ^ std::rotl(words[2], 32) * 0x9E3779B97F4A7C15ULL));
+}
 
 }  // namespace
 
@@ -59,7 +40,7 @@ void PBXObjectReferenceRepository::grow(Shard& shard, std::size_t count) {
   std::vector<Slot> slots(size);
   for (Slot& slot : shard.slots) {
     if (!slot.reference) continue;
-    std::size_t at = (mix(slot.high, slot.low) >> 4) & (size - 1);
+    std::size_t at = (mix(slot.words) >> 4) & (size - 1);
     while (slots[at].reference) at = (at + 1) & (size - 1);
     slots[at] = std::move(slot);
   }
@@ -68,10 +49,9 @@ void PBXObjectReferenceRepository::grow(Shard& shard, std::size_t count) {
 
 ReferencePtr PBXObjectReferenceRepository::getOrCreate(std::string_view identifier,
                                                        const std::shared_ptr<PBXObjects>& objects) {
-  std::uint64_t high = 0;
-  std::uint32_t low = 0;
-  if (hexNumber(identifier, high, low)) {
-    const std::uint64_t hash = mix(high, low);
+  if (identifier.size() == kWordsLength) {
+    const auto words = wordsOf(identifier);
+    const std::uint64_t hash = mix(words);
     Shard& shard = shards_[hash % kShards];
     std::lock_guard guard(shard.lock);
     if ((shard.numbered + 1) * 2 > shard.slots.size()) grow(shard, shard.numbered + 1);
@@ -79,10 +59,10 @@ ReferencePtr PBXObjectReferenceRepository::getOrCreate(std::string_view identifi
     std::size_t at = (hash >> 4) & mask;
     for (; shard.slots[at].reference; at = (at + 1) & mask) {
       const Slot& slot = shard.slots[at];
-      if (slot.high == high && slot.low == low) return slot.reference;
+      if (slot.words == words) return slot.reference;
     }
     auto reference = PBXObjectReference::makePermanent(std::string(identifier), objects);
-    shard.slots[at] = Slot{high, low, reference};
+    shard.slots[at] = Slot{words, reference};
     ++shard.numbered;
     return reference;
   }

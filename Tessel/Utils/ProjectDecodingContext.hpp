@@ -33,12 +33,11 @@ class PBXObjectReferenceRepository {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
-  // Identifiers of 24 upper-case hexadecimal digits, the form Xcode writes, are 96-bit numbers kept
+  // Identifiers of 24 characters, the length Xcode writes, are kept as their bytes (three words)
   // with their references in an open-addressed table (a free slot has no reference), so that a
-  // lookup reads one slot; any other identifier is kept by its text.
+  // lookup reads one slot and compares three words; any other identifier is kept by its text.
   struct Slot {
-    std::uint64_t high = 0;
-    std::uint32_t low = 0;
+    std::array<std::uint64_t, 3> words{};
     ReferencePtr reference;
   };
   struct Shard {

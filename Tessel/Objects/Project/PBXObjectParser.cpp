@@ -86,7 +86,10 @@ std::shared_ptr<PBXObject> PBXObjectParser::parse(std::string_view identifier, c
   if (!tree.textsChecked()) TextCheck(identifier, tree, entry).check(entry, "");
   const auto* isa = tree.find(entry, "isa");
   if (!isa || isa->type != platform::PropertyList::Type::string) throw PBXObjectError::missingIsa();
-  const KindInfo* kind = kindForIsa(isa->text);
+  // A file lists the objects of one kind together: the kind of the entry before is tried first.
+  static thread_local const KindInfo* recent = nullptr;
+  const KindInfo* kind = recent && recent->isa == isa->text ? recent : kindForIsa(isa->text);
+  recent = kind;
   if (!kind) throw PBXObjectError::unknownElement(std::string(isa->text));
   ObjectDecoder decoder(tree, entry, identifier, context_);
   return kind->decode(decoder);

@@ -104,20 +104,26 @@ void PBXObjects::add(const std::shared_ptr<PBXObject>& object) {
 }
 
 void PBXObjects::add(const std::vector<std::shared_ptr<PBXObject>>& objects) {
+  std::array<std::size_t, kStoreTableCount> counts{};
   for (const auto& object : objects) {
-    if (!kindInfo(object->kind()).table) throw PBXObjectError::unknownElement(std::string(object->isa()));
+    const auto table = kindInfo(object->kind()).table;
+    if (!table) throw PBXObjectError::unknownElement(std::string(object->isa()));
+    ++counts[index(*table)];
   }
   std::lock_guard guard(lock_);
-  std::array<bool, kStoreTableCount> touched{};
   const auto self = shared_from_this();
+  for (std::size_t table = 0; table < kStoreTableCount; ++table) {
+    if (counts[table] == 0) continue;
+    auto& entries = mutableTable(static_cast<StoreTable>(table));
+    entries.reserve(entries.size() + counts[table]);
+  }
   for (const auto& object : objects) {
     const auto table = *kindInfo(object->kind()).table;
     object->reference()->setObjects(self);
     mutableTable(table).append(object->uuid(), object);
-    touched[index(table)] = true;
   }
   for (std::size_t table = 0; table < kStoreTableCount; ++table) {
-    if (touched[table]) mutableTable(static_cast<StoreTable>(table)).restoreOrder();
+    if (counts[table] != 0) mutableTable(static_cast<StoreTable>(table)).restoreOrder();
   }
 }
 

@@ -65,6 +65,7 @@ class ObjectTable {
     entries_.emplace_back(std::move(identifier), std::move(object));
   }
   void restoreOrder();
+  void reserve(std::size_t count) { entries_.reserve(count); }
 
  private:
   std::vector<Entry> entries_;
