@@ -2,6 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Platform/UnicodeText.hpp"
 
@@ -9,6 +14,7 @@ namespace tessel {
 
 namespace {
 
+#if !defined(__SSE2__)
 // The characters a bare text may hold; "_" and "/" are allowed but make "___" and "//" checks
 // necessary.
 enum : std::uint8_t { kBare = 1, kSpecial = 2 };
@@ -22,19 +28,83 @@ constexpr std::array<std::uint8_t, 256> kCharacters = [] {
   table['_'] = table['/'] = kBare | kSpecial;
   return table;
 }();
+#endif
+
+#if defined(__SSE2__)
+// Sixteen characters at a time: which of them are bare, and which are "_" or "/".
+struct Classes {
+  unsigned bare;
+  unsigned special;
+};
+
+inline Classes classify(__m128i c) {
+  auto in = [](__m128i v, char low, char high) {
+    // Signed compares: bytes from 0x80 up are negative, so they fall outside every range.
+    return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(low - 1))),
+                         _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(high + 1))));
+  };
+  const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('_')), _mm_cmpeq_epi8(c, _mm_set1_epi8('/')));
+  __m128i bare = _mm_or_si128(in(c, '0', '9'), in(_mm_or_si128(c, _mm_set1_epi8(0x20)), 'a', 'z'));
+  bare = _mm_or_si128(bare, _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('$')), _mm_cmpeq_epi8(c, _mm_set1_epi8('.'))));
+  bare = _mm_or_si128(bare, special);
+  return {static_cast<unsigned>(_mm_movemask_epi8(bare)), static_cast<unsigned>(_mm_movemask_epi8(special))};
+}
+#endif
 
 bool writtenBare(std::string_view text) {
+  bool anySpecial = false;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= text.size(); i += 16) {
+    const auto classes = classify(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i)));
+    if (classes.bare != 0xFFFF) return false;
+    anySpecial |= classes.special != 0;
+  }
+  if (i < text.size()) {
+    // The rest, padded with a bare character.
+    alignas(16) char rest[16];
+    std::memset(rest, 'a', sizeof rest);
+    std::memcpy(rest, text.data() + i, text.size() - i);
+    const auto classes = classify(_mm_load_si128(reinterpret_cast<const __m128i*>(rest)));
+    if (classes.bare != 0xFFFF) return false;
+    anySpecial |= classes.special != 0;
+  }
+#else
   // One pass without branches per character: every character must be bare; any special one
   // calls for the substring checks.
   std::uint8_t all = kBare;
   std::uint8_t any = 0;
-  for (unsigned char c : text) {
+  for (; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
     all &= kCharacters[c];
     any |= kCharacters[c];
   }
   if (!(all & kBare)) return false;
-  return !(any & kSpecial) ||
+  anySpecial = any & kSpecial;
+#endif
+  return !anySpecial ||
          (text.find("//") == std::string_view::npos && text.find("___") == std::string_view::npos);
+}
+
+// Where the next character that needs an escape may be: the first of `\`, `"`, tab or line feed
+// at or after `from`; the text's size when there is none.
+std::size_t nextEscape(std::string_view text, std::size_t from) {
+#if defined(__SSE2__)
+  for (; from + 16 <= text.size(); from += 16) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
+    const __m128i hit = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(c, _mm_set1_epi8('"'))),
+        _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(c, _mm_set1_epi8('\n'))));
+    if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit))) {
+      return from + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+  }
+#endif
+  for (; from < text.size(); ++from) {
+    const char c = text[from];
+    if (c == '\\' || c == '"' || c == '\t' || c == '\n') return from;
+  }
+  return text.size();
 }
 
 }  // namespace
@@ -52,18 +122,17 @@ void appendValidString(std::string& out, std::string_view text) {
   // Every quote and backslash is escaped, also one that follows a combining or prepended mark:
   // leaving one bare would end the string early and corrupt the file.
   std::size_t plain = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = nextEscape(text, 0); i < text.size(); i = nextEscape(text, i + 1)) {
     const char* escape = nullptr;
     switch (text[i]) {
       case '\\': escape = "\\\\"; break;
       case '"': escape = "\\\""; break;
       case '\t': escape = "\\t"; break;
-      case '\n':
+      default:
         // A line feed after a carriage return belongs to the same character, which is copied raw.
         if (i > 0 && text[i - 1] == '\r') continue;
         escape = "\\n";
         break;
-      default: continue;
     }
     out.append(text, plain, i - plain);
     out += escape;
