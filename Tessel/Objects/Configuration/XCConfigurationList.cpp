@@ -92,10 +92,11 @@ std::optional<std::string> XCConfigurationList::keyComment() const { return plis
 void XCConfigurationList::plistFields(PlistFields& fields, const PBXProj&) const {
   fields.text("isa", isa());
   fields.identifiers("buildConfigurations", buildConfigurationReferences,
-                     [](const PBXObjectReference& listed) -> std::optional<std::string> {
+                     [](const PBXObjectReference& listed, std::string& out) {
                        auto configuration = listed.getObject<XCBuildConfiguration>();
-                       if (!configuration) return std::nullopt;
-                       return configuration->name;
+                       if (!configuration) return false;
+                       out += configuration->name;
+                       return true;
                      });
   fields.flag("defaultConfigurationIsVisible", defaultConfigurationIsVisible);
   fields.textIfPresent("defaultConfigurationName", defaultConfigurationName);

@@ -56,7 +56,7 @@ class EntryWriter {
     bool outer = state_.multiline;
     if (outer) tabs();
     state_.multiline = multiline;
-    commented(key.string, key.comment ? &*key.comment : nullptr);
+    commented(key.string, key.comment);
     out_ += " = ";
     this->value(value);
     out_ += ';';
@@ -66,7 +66,7 @@ class EntryWriter {
 
   void value(const PlistValue& value) {
     if (auto string = value.string()) {
-      commented(string->string, string->comment ? &*string->comment : nullptr);
+      commented(string->string, string->comment);
     } else if (auto array = value.array()) {
       open('(');
       for (const auto& element : *array) {
@@ -90,13 +90,16 @@ class EntryWriter {
     close(')');
   }
 
-  void identifiers(const std::vector<ReferencePtr>& references, const PlistFields::CommentOf& commentOf) {
+  // `scratch` holds each comment while it is checked for "*/".
+  void identifiers(const std::vector<ReferencePtr>& references, const PlistFields::CommentOf& commentOf,
+                   std::string& scratch) {
     open('(');
     for (const auto& reference : references) {
       if (!reference) continue;
       elementStart();
-      auto comment = commentOf(*reference);
-      commented(reference->value(), comment ? &*comment : nullptr);
+      appendValidString(out_, reference->value());
+      scratch.clear();
+      if (commentOf(*reference, scratch)) comment(scratch);
       elementEnd();
     }
     close(')');
@@ -143,21 +146,25 @@ class EntryWriter {
     close('}');
   }
 
-  void commented(std::string_view text, const std::string* comment) {
+  template <class Comment>
+  void commented(std::string_view text, const std::optional<Comment>& comment) {
     appendValidString(out_, text);
-    if (comment) {
-      out_ += " /* ";
-      // Comments are written as they are, except that "*/" would end the comment early and
-      // corrupt the file: that pair is broken up.
-      std::size_t start = 0;
-      for (auto end = comment->find("*/"); end != std::string::npos; end = comment->find("*/", start)) {
-        out_.append(*comment, start, end - start);
-        out_ += "* /";
-        start = end + 2;
-      }
-      out_.append(*comment, start);
-      out_ += " */";
+    if (comment) this->comment(*comment);
+  }
+
+  // " /* comment */" after a value.
+  void comment(std::string_view comment) {
+    out_ += " /* ";
+    // Comments are written as they are, except that "*/" would end the comment early and
+    // corrupt the file: that pair is broken up.
+    std::size_t start = 0;
+    for (auto end = comment.find("*/"); end != std::string_view::npos; end = comment.find("*/", start)) {
+      out_.append(comment, start, end - start);
+      out_ += "* /";
+      start = end + 2;
     }
+    out_.append(comment, start);
+    out_ += " */";
   }
 
   void open(char c) {
@@ -205,52 +212,46 @@ class EntryWriter {
   WriterState state_;
 };
 
-// Renders entries straight from the objects' field descriptions. Each field's value is rendered,
-// as it is given, into a scratch text; the entry is then put together with its keys in order.
+// Renders entries straight from the objects' field descriptions, each field's line straight into
+// the output as it is given. Kinds mostly give their keys in order; when they do not (or give a
+// key twice), the lines are put in order afterwards.
 class FieldsRenderer final : public PlistFields {
  public:
   void entry(std::string& out, const PlistSerializable& object, const PBXProj& proj, std::string_view identifier,
              bool multiline) {
+    const std::size_t entryStart = out.size();
+    out_ = &out;
     multiline_ = multiline;
-    scratch_.clear();
     fields_.clear();
-    object.plistFields(*this, proj);
-    const auto comment = object.keyComment();
-
-    // A key given twice keeps its last value: after a stable sort, the last of equal keys counts.
-    // The kinds' keys are ASCII, whose Unicode order is their byte order.
-    sortStably(fields_.begin(), fields_.end(), [](const Field& a, const Field& b) {
-      if (a.isa) return !b.isa;
-      return !b.isa && a.key < b.key;
-    });
-    EntryWriter writer(out, WriterState{kEntryIndent, multiline});
-    writer.tabs();
-    writer.commented(identifier, comment ? &*comment : nullptr);
-    out += " = ";
-    writer.open('{');
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-      const Field& field = fields_[i];
-      if (i + 1 < fields_.size() && fields_[i + 1].key == field.key) continue;
-      if (multiline) writer.tabs();
-      appendValidString(out, field.key);
+    ordered_ = true;
+    try {
+      EntryWriter writer(out, WriterState{kEntryIndent, multiline});
+      writer.tabs();
+      appendValidString(out, identifier);
+      comment_.clear();
+      if (object.appendKeyComment(comment_)) writer.comment(comment_);
       out += " = ";
-      out.append(scratch_, field.begin, field.end - field.begin);
-      out += ';';
-      out += multiline ? '\n' : ' ';
+      writer.open('{');
+      fieldsStart_ = out.size();
+      object.plistFields(*this, proj);
+      if (!ordered_) reorder();
+      writer.close('}');
+      out += ";\n";
+    } catch (...) {
+      out.resize(entryStart);
+      throw;
     }
-    writer.close('}');
-    out += ";\n";
   }
 
   void text(std::string_view key, std::string_view value) override {
     begin(key);
-    appendValidString(scratch_, value);
+    appendValidString(*out_, value);
     end();
   }
   void identifier(std::string_view key, std::string_view identifier,
-                  const std::optional<std::string>& comment) override {
+                  std::optional<std::string_view> comment) override {
     begin(key);
-    writer().commented(identifier, comment ? &*comment : nullptr);
+    writer().commented(identifier, comment);
     end();
   }
   void texts(std::string_view key, const std::vector<std::string>& values) override {
@@ -261,7 +262,7 @@ class FieldsRenderer final : public PlistFields {
   void identifiers(std::string_view key, const std::vector<ReferencePtr>& references,
                    const CommentOf& commentOf) override {
     begin(key);
-    writer().identifiers(references, commentOf);
+    writer().identifiers(references, commentOf, comment_);
     end();
   }
   void untyped(std::string_view key, const platform::PlistDictionary& dictionary) override {
@@ -278,6 +279,7 @@ class FieldsRenderer final : public PlistFields {
  private:
   static constexpr unsigned kEntryIndent = 2;
 
+  // One field's line, `begin` to `end` of the output.
   struct Field {
     std::string_view key;
     bool isa;
@@ -285,14 +287,51 @@ class FieldsRenderer final : public PlistFields {
     std::size_t end;
   };
 
-  // Field values sit one level inside the entry.
-  EntryWriter writer() { return EntryWriter(scratch_, WriterState{kEntryIndent + 1, multiline_}); }
-  void begin(std::string_view key) { fields_.push_back(Field{key, key == "isa", scratch_.size(), 0}); }
-  void end() { fields_.back().end = scratch_.size(); }
+  // "isa" first, then the keys in byte order: the kinds' keys are ASCII, whose Unicode order is
+  // their byte order.
+  static bool before(const Field& a, const Field& b) {
+    if (a.isa) return !b.isa;
+    return !b.isa && a.key < b.key;
+  }
 
+  // Field values sit one level inside the entry.
+  EntryWriter writer() { return EntryWriter(*out_, WriterState{kEntryIndent + 1, multiline_}); }
+
+  void begin(std::string_view key) {
+    Field field{key, key == "isa", out_->size(), 0};
+    if (!fields_.empty() && !before(fields_.back(), field)) ordered_ = false;
+    fields_.push_back(field);
+    if (multiline_) out_->append(kEntryIndent + 1, '\t');
+    appendValidString(*out_, key);
+    *out_ += " = ";
+  }
+
+  void end() {
+    *out_ += ';';
+    *out_ += multiline_ ? '\n' : ' ';
+    fields_.back().end = out_->size();
+  }
+
+  // Puts the field lines in key order; of a key given twice, the last value counts (the last of
+  // equal keys after a stable sort).
+  void reorder() {
+    lines_.assign(*out_, fieldsStart_);
+    out_->resize(fieldsStart_);
+    sortStably(fields_.begin(), fields_.end(), before);
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      const Field& field = fields_[i];
+      if (i + 1 < fields_.size() && fields_[i + 1].key == field.key) continue;
+      out_->append(lines_, field.begin - fieldsStart_, field.end - field.begin);
+    }
+  }
+
+  std::string* out_ = nullptr;
   bool multiline_ = true;
-  std::string scratch_;
+  bool ordered_ = true;
+  std::size_t fieldsStart_ = 0;
   std::vector<Field> fields_;
+  std::string lines_;
+  std::string comment_;
 };
 
 struct Section {
