@@ -49,32 +49,64 @@ inline Classes classify(__m128i c) {
   bare = _mm_or_si128(bare, special);
   return {static_cast<unsigned>(_mm_movemask_epi8(bare)), static_cast<unsigned>(_mm_movemask_epi8(special))};
 }
+
+template <class T>
+T load(const char* at) {
+  T value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+// The characters of a text shorter than sixteen, in one vector: read in two overlapping pieces
+// (each character is looked at once or twice, which does not change what is found) and padded
+// with a bare character.
+__m128i shortText(const char* p, std::size_t n) {
+  constexpr std::uint32_t kPad = 0x61616161;  // "aaaa"
+  if (n >= 8) {
+    return _mm_set_epi64x(static_cast<long long>(load<std::uint64_t>(p + n - 8)),
+                          static_cast<long long>(load<std::uint64_t>(p)));
+  }
+  if (n >= 4) {
+    return _mm_set_epi32(static_cast<int>(kPad), static_cast<int>(kPad), static_cast<int>(load<std::uint32_t>(p + n - 4)),
+                         static_cast<int>(load<std::uint32_t>(p)));
+  }
+  const std::uint32_t bytes = 0x61000000u | static_cast<std::uint32_t>(static_cast<unsigned char>(p[0])) |
+                              static_cast<std::uint32_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+                              static_cast<std::uint32_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+  return _mm_set_epi32(static_cast<int>(kPad), static_cast<int>(kPad), static_cast<int>(kPad), static_cast<int>(bytes));
+}
 #endif
 
 bool writtenBare(std::string_view text) {
+  if (text.empty()) return false;
   bool anySpecial = false;
-  std::size_t i = 0;
+  const char* p = text.data();
+  const std::size_t n = text.size();
 #if defined(__SSE2__)
-  for (; i + 16 <= text.size(); i += 16) {
-    const auto classes = classify(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i)));
+  if (n < 16) {
+    const auto classes = classify(shortText(p, n));
     if (classes.bare != 0xFFFF) return false;
-    anySpecial |= classes.special != 0;
-  }
-  if (i < text.size()) {
-    // The rest, padded with a bare character.
-    alignas(16) char rest[16];
-    std::memset(rest, 'a', sizeof rest);
-    std::memcpy(rest, text.data() + i, text.size() - i);
-    const auto classes = classify(_mm_load_si128(reinterpret_cast<const __m128i*>(rest)));
-    if (classes.bare != 0xFFFF) return false;
-    anySpecial |= classes.special != 0;
+    anySpecial = classes.special != 0;
+  } else {
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+      const auto classes = classify(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+      if (classes.bare != 0xFFFF) return false;
+      anySpecial |= classes.special != 0;
+    }
+    if (i < n) {
+      // The last sixteen characters, some of them looked at before.
+      const auto classes = classify(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)));
+      if (classes.bare != 0xFFFF) return false;
+      anySpecial |= classes.special != 0;
+    }
   }
 #else
   // One pass without branches per character: every character must be bare; any special one
   // calls for the substring checks.
   std::uint8_t all = kBare;
   std::uint8_t any = 0;
-  for (; i < text.size(); ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     all &= kCharacters[c];
     any |= kCharacters[c];

@@ -158,6 +158,11 @@ class EntryWriter {
     // Comments are written as they are, except that "*/" would end the comment early and
     // corrupt the file: that pair is broken up.
     std::size_t start = 0;
+    if (comment.find('*') == std::string_view::npos) {
+      out_.append(comment);
+      out_ += " */";
+      return;
+    }
     for (auto end = comment.find("*/"); end != std::string_view::npos; end = comment.find("*/", start)) {
       out_.append(comment, start, end - start);
       out_ += "* /";
