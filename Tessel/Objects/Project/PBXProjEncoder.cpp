@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <typeinfo>
 #include <vector>
 
 #include "Platform/Parallel.hpp"
@@ -306,14 +307,15 @@ class FieldsRenderer final : public PlistFields {
     Field field{key, key == "isa", out_->size(), 0};
     if (!fields_.empty() && !before(fields_.back(), field)) ordered_ = false;
     fields_.push_back(field);
-    if (multiline_) out_->append(kEntryIndent + 1, '\t');
-    appendValidString(*out_, key);
-    *out_ += " = ";
+    if (multiline_) out_->append("\t\t\t", kEntryIndent + 1);
+    // The keys are the kinds' own names, letters only, which are written bare (the test that
+    // renders every kind both ways, the key written as any text, holds them to it).
+    out_->append(key);
+    out_->append(" = ", 3);
   }
 
   void end() {
-    *out_ += ';';
-    *out_ += multiline_ ? '\n' : ' ';
+    out_->append(multiline_ ? ";\n" : "; ", 2);
     fields_.back().end = out_->size();
   }
 
@@ -392,6 +394,7 @@ void writeSection(const std::function<void(std::string_view)>& sink, std::string
   head.append(name).append(" section */\n");
   sink(head);
   constexpr std::size_t kRun = 256;
+  constexpr std::size_t kSample = 8;
   const std::size_t runs = (entries.size() + kRun - 1) / kRun;
   std::vector<std::string> texts(runs);
   std::vector<std::exception_ptr> failures(runs);
@@ -404,6 +407,10 @@ void writeSection(const std::function<void(std::string_view)>& sink, std::string
     try {
       for (std::size_t index = begin; index < end; ++index) {
         renderer.entry(text, *entries[index].object, proj, *entries[index].identifier, !oneLine);
+        // Entries of one kind take about the same room: the first few tell how much the run needs.
+        if (index == begin + kSample - 1 && end - begin > 2 * kSample) {
+          text.reserve(text.size() / kSample * (end - begin) * 9 / 8);
+        }
       }
     } catch (...) {
       failures[run] = std::current_exception();
@@ -431,8 +438,19 @@ void writeObjectsSection(const std::function<void(std::string_view)>& sink, cons
   }
   std::vector<SectionEntry> entries;
   entries.reserve(ordered.size());
+  // The cast from the object to its entry description crosses from one base to the other, which
+  // is slow; within one class the two lie the same distance apart, so one cast per class serves.
+  const std::type_info* lastClass = nullptr;
+  std::ptrdiff_t offset = 0;
   for (const PBXObject* object : ordered) {
-    entries.push_back({&dynamic_cast<const PlistSerializable&>(*object), &object->uuid()});
+    const std::type_info& objectClass = typeid(*object);
+    if (&objectClass != lastClass) {
+      const auto* serializable = &dynamic_cast<const PlistSerializable&>(*object);
+      offset = reinterpret_cast<const char*>(serializable) - reinterpret_cast<const char*>(object);
+      lastClass = &objectClass;
+    }
+    entries.push_back({reinterpret_cast<const PlistSerializable*>(reinterpret_cast<const char*>(object) + offset),
+                       &object->uuid()});
   }
   writeSection(sink, section.name, entries, section.oneLine, proj);
 }
