@@ -77,7 +77,7 @@ __m128i shortText(const char* p, std::size_t n) {
 }
 #endif
 
-bool writtenBare(std::string_view text) {
+bool bare(std::string_view text) {
   if (text.empty()) return false;
   bool anySpecial = false;
   const char* p = text.data();
@@ -141,12 +141,14 @@ std::size_t nextEscape(std::string_view text, std::size_t from) {
 
 }  // namespace
 
+bool writtenBare(std::string_view text) { return bare(text); }
+
 void appendValidString(std::string& out, std::string_view text) {
   if (text.empty()) {
     out += "\"\"";
     return;
   }
-  if (writtenBare(text)) {
+  if (bare(text)) {
     out += text;
     return;
   }

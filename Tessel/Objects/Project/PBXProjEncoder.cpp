@@ -1,7 +1,9 @@
 #include "Tessel/Objects/Project/PBXProjEncoder.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
+#include <memory>
 #include <typeinfo>
 #include <vector>
 
@@ -47,11 +49,79 @@ void sortStably(Iterator begin, Iterator end, Less less) {
   }
 }
 
+// The text being written: a buffer that grows like a string's, with appends that stay inline
+// (most pieces are a few characters long, and a literal's length is known where it is appended).
+class Output {
+ public:
+  std::size_t size() const { return size_; }
+  std::string_view view() const { return {data_.get(), size_}; }
+  // Only ever shrinks: drops what was written from `size` on.
+  void resize(std::size_t size) { size_ = std::min(size, size_); }
+  void clear() { size_ = 0; }
+  void reserve(std::size_t capacity) {
+    if (capacity > capacity_) reallocate(capacity);
+  }
+
+  void append(const char* text, std::size_t length) {
+    if (capacity_ - size_ < length) grow(length);
+    std::memcpy(data_.get() + size_, text, length);
+    size_ += length;
+  }
+  void append(std::string_view text) { append(text.data(), text.size()); }
+  void append(std::string_view text, std::size_t position, std::size_t length = std::string_view::npos) {
+    append(text.substr(position, length));
+  }
+  void append(std::size_t count, char c) {
+    if (capacity_ - size_ < count) grow(count);
+    std::memset(data_.get() + size_, c, count);
+    size_ += count;
+  }
+  template <std::size_t N>
+  Output& operator+=(const char (&literal)[N]) {
+    append(literal, N - 1);
+    return *this;
+  }
+  Output& operator+=(std::string_view text) {
+    append(text);
+    return *this;
+  }
+  Output& operator+=(char c) {
+    if (size_ == capacity_) grow(1);
+    data_[size_++] = c;
+    return *this;
+  }
+
+  // A text in its written form: bare, or quoted with escapes.
+  void text(std::string_view text) {
+    if (writtenBare(text)) {
+      append(text);
+      return;
+    }
+    quoted_.clear();
+    appendValidString(quoted_, text);
+    append(quoted_);
+  }
+
+ private:
+  void grow(std::size_t more) { reallocate(std::max({size_ + more, capacity_ * 2, std::size_t{256}})); }
+  void reallocate(std::size_t capacity) {
+    auto data = std::make_unique_for_overwrite<char[]>(capacity);
+    if (size_) std::memcpy(data.get(), data_.get(), size_);
+    data_ = std::move(data);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+  std::string quoted_;
+};
+
 // The layout of the written text: values, arrays and dictionaries at the current indent, on
 // several lines or on one.
 class EntryWriter {
  public:
-  EntryWriter(std::string& out, WriterState state) : out_(out), state_(state) {}
+  EntryWriter(Output& out, WriterState state) : out_(out), state_(state) {}
 
   void entry(const CommentedString& key, const PlistValue& value, bool multiline) {
     bool outer = state_.multiline;
@@ -85,7 +155,7 @@ class EntryWriter {
     open('(');
     for (const auto& text : values) {
       elementStart();
-      appendValidString(out_, text);
+      out_.text(text);
       elementEnd();
     }
     close(')');
@@ -98,7 +168,7 @@ class EntryWriter {
     for (const auto& reference : references) {
       if (!reference) continue;
       elementStart();
-      appendValidString(out_, reference->value());
+      out_.text(reference->value());
       scratch.clear();
       if (commentOf(*reference, scratch)) comment(scratch);
       elementEnd();
@@ -109,7 +179,7 @@ class EntryWriter {
   // An untyped value as plistValue() would turn it into values: dates and data are left out.
   void untyped(const platform::PropertyList& value) {
     if (auto text = value.string()) {
-      appendValidString(out_, *text);
+      out_.text(*text);
     } else if (auto array = value.array()) {
       open('(');
       for (const auto& element : *array) {
@@ -122,7 +192,7 @@ class EntryWriter {
     } else if (auto dictionary = value.dictionary()) {
       untyped(*dictionary);
     } else {
-      appendValidString(out_, *untypedText(value));
+      out_.text(*untypedText(value));
     }
   }
 
@@ -138,7 +208,7 @@ class EntryWriter {
     });
     for (const auto* entry : sorted) {
       if (state_.multiline) tabs();
-      appendValidString(out_, entry->first);
+      out_.text(entry->first);
       out_ += " = ";
       untyped(entry->second);
       out_ += ';';
@@ -149,7 +219,7 @@ class EntryWriter {
 
   template <class Comment>
   void commented(std::string_view text, const std::optional<Comment>& comment) {
-    appendValidString(out_, text);
+    out_.text(text);
     if (comment) this->comment(*comment);
   }
 
@@ -214,7 +284,7 @@ class EntryWriter {
     close('}');
   }
 
-  std::string& out_;
+  Output& out_;
   WriterState state_;
 };
 
@@ -223,7 +293,7 @@ class EntryWriter {
 // key twice), the lines are put in order afterwards.
 class FieldsRenderer final : public PlistFields {
  public:
-  void entry(std::string& out, const PlistSerializable& object, const PBXProj& proj, std::string_view identifier,
+  void entry(Output& out, const PlistSerializable& object, const PBXProj& proj, std::string_view identifier,
              bool multiline) {
     const std::size_t entryStart = out.size();
     out_ = &out;
@@ -233,7 +303,7 @@ class FieldsRenderer final : public PlistFields {
     try {
       EntryWriter writer(out, WriterState{kEntryIndent, multiline});
       writer.tabs();
-      appendValidString(out, identifier);
+      out.text(identifier);
       comment_.clear();
       if (object.appendKeyComment(comment_)) writer.comment(comment_);
       out += " = ";
@@ -251,7 +321,7 @@ class FieldsRenderer final : public PlistFields {
 
   void text(std::string_view key, std::string_view value) override {
     begin(key);
-    appendValidString(*out_, value);
+    out_->text(value);
     end();
   }
   void identifier(std::string_view key, std::string_view identifier,
@@ -322,7 +392,7 @@ class FieldsRenderer final : public PlistFields {
   // Puts the field lines in key order; of a key given twice, the last value counts (the last of
   // equal keys after a stable sort).
   void reorder() {
-    lines_.assign(*out_, fieldsStart_);
+    lines_.assign(out_->view().substr(fieldsStart_));
     out_->resize(fieldsStart_);
     sortStably(fields_.begin(), fields_.end(), before);
     for (std::size_t i = 0; i < fields_.size(); ++i) {
@@ -332,7 +402,7 @@ class FieldsRenderer final : public PlistFields {
     }
   }
 
-  std::string* out_ = nullptr;
+  Output* out_ = nullptr;
   bool multiline_ = true;
   bool ordered_ = true;
   std::size_t fieldsStart_ = 0;
@@ -396,11 +466,11 @@ void writeSection(const std::function<void(std::string_view)>& sink, std::string
   constexpr std::size_t kRun = 256;
   constexpr std::size_t kSample = 8;
   const std::size_t runs = (entries.size() + kRun - 1) / kRun;
-  std::vector<std::string> texts(runs);
+  std::vector<Output> texts(runs);
   std::vector<std::exception_ptr> failures(runs);
   platform::parallelFor(runs, [&](std::size_t run) {
     FieldsRenderer renderer;
-    std::string& text = texts[run];
+    Output& text = texts[run];
     const std::size_t begin = run * kRun;
     const std::size_t end = std::min(entries.size(), begin + kRun);
     text.reserve((end - begin) * (oneLine ? 160 : 400));
@@ -419,7 +489,7 @@ void writeSection(const std::function<void(std::string_view)>& sink, std::string
   for (const auto& failure : failures) {
     if (failure) std::rethrow_exception(failure);
   }
-  for (const auto& text : texts) sink(text);
+  for (const auto& text : texts) sink(text.view());
   std::string tail = "/* End ";
   tail.append(name).append(" section */\n");
   sink(tail);
@@ -507,13 +577,14 @@ void PBXProjEncoder::encode(PBXProj& proj, const std::function<void(std::string_
 
   // One section at a time: only one section's text is held before it is handed on. A failing
   // object ends the encode.
-  std::string out = "// !$*UTF8*$!\n{\n";
+  Output out;
+  out += "// !$*UTF8*$!\n{\n";
   EntryWriter top(out, WriterState{1, true});
   top.entry("archiveVersion", std::to_string(proj.archiveVersion), true);
   top.entry("classes", PlistValue::makeDictionary({}), true);
   top.entry("objectVersion", std::to_string(proj.objectVersion), true);
   out += "\tobjects = {\n";
-  sink(out);
+  sink(out.view());
   for (const auto& section : kSections) {
     if (section.table == StoreTable::buildFiles) {
       writeBuildFileSection(sink, proj, section, outputSettings_);
@@ -521,10 +592,11 @@ void PBXProjEncoder::encode(PBXProj& proj, const std::function<void(std::string_
       writeObjectsSection(sink, proj, section, outputSettings_);
     }
   }
-  out = "\t};\n";
+  out.clear();
+  out += "\t};\n";
   top.entry("rootObject", CommentedString(proj.rootObjectReference->value(), "Project object"), true);
   out += "}\n";
-  sink(out);
+  sink(out.view());
 }
 
 std::string PBXProjEncoder::encode(PBXProj& proj) const {
@@ -535,12 +607,16 @@ std::string PBXProjEncoder::encode(PBXProj& proj) const {
 
 void renderEntry(std::string& out, const CommentedString& key, const PlistValue& value, bool multiline,
                  unsigned indent) {
-  EntryWriter(out, WriterState{indent, true}).entry(key, value, multiline);
+  Output text;
+  EntryWriter(text, WriterState{indent, true}).entry(key, value, multiline);
+  out.append(text.view());
 }
 
 void renderEntry(std::string& out, const PlistSerializable& object, const PBXProj& proj, std::string_view identifier,
                  bool multiline) {
-  FieldsRenderer().entry(out, object, proj, identifier, multiline);
+  Output text;
+  FieldsRenderer().entry(text, object, proj, identifier, multiline);
+  out.append(text.view());
 }
 
 }  // namespace tessel
