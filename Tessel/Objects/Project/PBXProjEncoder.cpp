@@ -62,31 +62,31 @@ class Output {
     if (capacity > capacity_) reallocate(capacity);
   }
 
-  void append(const char* text, std::size_t length) {
-    if (capacity_ - size_ < length) grow(length);
+  [[gnu::always_inline]] void append(const char* text, std::size_t length) {
+    if (capacity_ - size_ < length) [[unlikely]] grow(length);
     std::memcpy(data_.get() + size_, text, length);
     size_ += length;
   }
-  void append(std::string_view text) { append(text.data(), text.size()); }
+  [[gnu::always_inline]] void append(std::string_view text) { append(text.data(), text.size()); }
   void append(std::string_view text, std::size_t position, std::size_t length = std::string_view::npos) {
     append(text.substr(position, length));
   }
-  void append(std::size_t count, char c) {
-    if (capacity_ - size_ < count) grow(count);
+  [[gnu::always_inline]] void append(std::size_t count, char c) {
+    if (capacity_ - size_ < count) [[unlikely]] grow(count);
     std::memset(data_.get() + size_, c, count);
     size_ += count;
   }
   template <std::size_t N>
-  Output& operator+=(const char (&literal)[N]) {
+  [[gnu::always_inline]] Output& operator+=(const char (&literal)[N]) {
     append(literal, N - 1);
     return *this;
   }
-  Output& operator+=(std::string_view text) {
+  [[gnu::always_inline]] Output& operator+=(std::string_view text) {
     append(text);
     return *this;
   }
-  Output& operator+=(char c) {
-    if (size_ == capacity_) grow(1);
+  [[gnu::always_inline]] Output& operator+=(char c) {
+    if (size_ == capacity_) [[unlikely]] grow(1);
     data_[size_++] = c;
     return *this;
   }
@@ -103,7 +103,7 @@ class Output {
   }
 
  private:
-  void grow(std::size_t more) { reallocate(std::max({size_ + more, capacity_ * 2, std::size_t{256}})); }
+  [[gnu::noinline]] void grow(std::size_t more) { reallocate(std::max({size_ + more, capacity_ * 2, std::size_t{256}})); }
   void reallocate(std::size_t capacity) {
     auto data = std::make_unique_for_overwrite<char[]>(capacity);
     if (size_) std::memcpy(data.get(), data_.get(), size_);
@@ -367,7 +367,10 @@ class FieldsRenderer final : public PlistFields {
   // their byte order.
   static bool before(const Field& a, const Field& b) {
     if (a.isa) return !b.isa;
-    return !b.isa && a.key < b.key;
+    if (b.isa) return false;
+    // Keys mostly differ in their first letter.
+    if (!a.key.empty() && !b.key.empty() && a.key[0] != b.key[0]) return a.key[0] < b.key[0];
+    return a.key < b.key;
   }
 
   // Field values sit one level inside the entry.
