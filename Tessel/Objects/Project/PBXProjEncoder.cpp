@@ -53,6 +53,9 @@ void sortStably(Iterator begin, Iterator end, Less less) {
 // (most pieces are a few characters long, and a literal's length is known where it is appended).
 class Output {
  public:
+  // Never without a buffer, so that even an empty append copies to a valid address.
+  Output() { reallocate(256); }
+
   std::size_t size() const { return size_; }
   std::string_view view() const { return {data_.get(), size_}; }
   // Only ever shrinks: drops what was written from `size` on.
@@ -369,7 +372,9 @@ class FieldsRenderer final : public PlistFields {
     if (a.isa) return !b.isa;
     if (b.isa) return false;
     // Keys mostly differ in their first letter.
-    if (!a.key.empty() && !b.key.empty() && a.key[0] != b.key[0]) return a.key[0] < b.key[0];
+    if (!a.key.empty() && !b.key.empty() && a.key[0] != b.key[0]) {
+      return static_cast<unsigned char>(a.key[0]) < static_cast<unsigned char>(b.key[0]);
+    }
     return a.key < b.key;
   }
 
