@@ -38,15 +38,18 @@ struct Classes {
 };
 
 inline Classes classify(__m128i c) {
-  auto in = [](__m128i v, char low, char high) {
-    // Signed compares: bytes from 0x80 up are negative, so they fall outside every range.
-    return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(low - 1))),
-                         _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(high + 1))));
+  // low <= c <= high as one signed compare: c - low, moved down by 128, is below high - low + 1
+  // moved down likewise exactly when it lies in the range.
+  auto in = [](__m128i v, int low, int high) {
+    return _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(-128 - low))),
+                          _mm_set1_epi8(static_cast<char>(-128 + high - low + 1)));
   };
-  const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('_')), _mm_cmpeq_epi8(c, _mm_set1_epi8('/')));
-  __m128i bare = _mm_or_si128(in(c, '0', '9'), in(_mm_or_si128(c, _mm_set1_epi8(0x20)), 'a', 'z'));
-  bare = _mm_or_si128(bare, _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('$')), _mm_cmpeq_epi8(c, _mm_set1_epi8('.'))));
-  bare = _mm_or_si128(bare, special);
+  const __m128i underscore = _mm_cmpeq_epi8(c, _mm_set1_epi8('_'));
+  const __m128i special = _mm_or_si128(underscore, _mm_cmpeq_epi8(c, _mm_set1_epi8('/')));
+  // "." "/" and the digits are one range; setting bit 5 folds capitals onto small letters (and
+  // nothing else onto them).
+  __m128i bare = _mm_or_si128(in(c, '.', '9'), in(_mm_or_si128(c, _mm_set1_epi8(0x20)), 'a', 'z'));
+  bare = _mm_or_si128(bare, _mm_or_si128(underscore, _mm_cmpeq_epi8(c, _mm_set1_epi8('$'))));
   return {static_cast<unsigned>(_mm_movemask_epi8(bare)), static_cast<unsigned>(_mm_movemask_epi8(special))};
 }
 
