@@ -368,7 +368,7 @@ class FieldsRenderer final : public PlistFields {
 
   // "isa" first, then the keys in byte order: the kinds' keys are ASCII, whose Unicode order is
   // their byte order.
-  static bool before(const Field& a, const Field& b) {
+  [[gnu::always_inline]] static bool before(const Field& a, const Field& b) {
     if (a.isa) return !b.isa;
     if (b.isa) return false;
     // Keys mostly differ in their first letter.
@@ -402,7 +402,7 @@ class FieldsRenderer final : public PlistFields {
   void reorder() {
     lines_.assign(out_->view().substr(fieldsStart_));
     out_->resize(fieldsStart_);
-    sortStably(fields_.begin(), fields_.end(), before);
+    sortStably(fields_.begin(), fields_.end(), [](const Field& a, const Field& b) { return before(a, b); });
     for (std::size_t i = 0; i < fields_.size(); ++i) {
       const Field& field = fields_[i];
       if (i + 1 < fields_.size() && fields_[i + 1].key == field.key) continue;
