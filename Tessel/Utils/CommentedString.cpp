@@ -2,6 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Platform/UnicodeText.hpp"
 
@@ -9,6 +14,7 @@ namespace tessel {
 
 namespace {
 
+#if !defined(__SSE2__)
 // The characters a bare text may hold; "_" and "/" are allowed but make "___" and "//" checks
 // necessary.
 enum : std::uint8_t { kBare = 1, kSpecial = 2 };
@@ -22,29 +28,130 @@ constexpr std::array<std::uint8_t, 256> kCharacters = [] {
   table['_'] = table['/'] = kBare | kSpecial;
   return table;
 }();
+#endif
 
-bool writtenBare(std::string_view text) {
+#if defined(__SSE2__)
+// Sixteen characters at a time: which of them are bare, and which are "_" or "/".
+struct Classes {
+  unsigned bare;
+  unsigned special;
+};
+
+inline Classes classify(__m128i c) {
+  // low <= c <= high as one signed compare: c - low, moved down by 128, is below high - low + 1
+  // moved down likewise exactly when it lies in the range.
+  auto in = [](__m128i v, int low, int high) {
+    return _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(-128 - low))),
+                          _mm_set1_epi8(static_cast<char>(-128 + high - low + 1)));
+  };
+  const __m128i underscore = _mm_cmpeq_epi8(c, _mm_set1_epi8('_'));
+  const __m128i special = _mm_or_si128(underscore, _mm_cmpeq_epi8(c, _mm_set1_epi8('/')));
+  // "." "/" and the digits are one range; setting bit 5 folds capitals onto small letters (and
+  // nothing else onto them).
+  __m128i bare = _mm_or_si128(in(c, '.', '9'), in(_mm_or_si128(c, _mm_set1_epi8(0x20)), 'a', 'z'));
+  bare = _mm_or_si128(bare, _mm_or_si128(underscore, _mm_cmpeq_epi8(c, _mm_set1_epi8('$'))));
+  return {static_cast<unsigned>(_mm_movemask_epi8(bare)), static_cast<unsigned>(_mm_movemask_epi8(special))};
+}
+
+template <class T>
+T load(const char* at) {
+  T value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+// The characters of a text shorter than sixteen, in one vector: read in two overlapping pieces
+// (each character is looked at once or twice, which does not change what is found) and padded
+// with a bare character.
+__m128i shortText(const char* p, std::size_t n) {
+  constexpr std::uint32_t kPad = 0x61616161;  // "aaaa"
+  if (n >= 8) {
+    return _mm_set_epi64x(static_cast<long long>(load<std::uint64_t>(p + n - 8)),
+                          static_cast<long long>(load<std::uint64_t>(p)));
+  }
+  if (n >= 4) {
+    return _mm_set_epi32(static_cast<int>(kPad), static_cast<int>(kPad), static_cast<int>(load<std::uint32_t>(p + n - 4)),
+                         static_cast<int>(load<std::uint32_t>(p)));
+  }
+  const std::uint32_t bytes = 0x61000000u | static_cast<std::uint32_t>(static_cast<unsigned char>(p[0])) |
+                              static_cast<std::uint32_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+                              static_cast<std::uint32_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+  return _mm_set_epi32(static_cast<int>(kPad), static_cast<int>(kPad), static_cast<int>(kPad), static_cast<int>(bytes));
+}
+#endif
+
+bool bare(std::string_view text) {
+  if (text.empty()) return false;
+  bool anySpecial = false;
+  const char* p = text.data();
+  const std::size_t n = text.size();
+#if defined(__SSE2__)
+  if (n < 16) {
+    const auto classes = classify(shortText(p, n));
+    if (classes.bare != 0xFFFF) return false;
+    anySpecial = classes.special != 0;
+  } else {
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+      const auto classes = classify(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+      if (classes.bare != 0xFFFF) return false;
+      anySpecial |= classes.special != 0;
+    }
+    if (i < n) {
+      // The last sixteen characters, some of them looked at before.
+      const auto classes = classify(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)));
+      if (classes.bare != 0xFFFF) return false;
+      anySpecial |= classes.special != 0;
+    }
+  }
+#else
   // One pass without branches per character: every character must be bare; any special one
   // calls for the substring checks.
   std::uint8_t all = kBare;
   std::uint8_t any = 0;
-  for (unsigned char c : text) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
     all &= kCharacters[c];
     any |= kCharacters[c];
   }
   if (!(all & kBare)) return false;
-  return !(any & kSpecial) ||
+  anySpecial = any & kSpecial;
+#endif
+  return !anySpecial ||
          (text.find("//") == std::string_view::npos && text.find("___") == std::string_view::npos);
 }
 
+// Where the next character that needs an escape may be: the first of `\`, `"`, tab or line feed
+// at or after `from`; the text's size when there is none.
+std::size_t nextEscape(std::string_view text, std::size_t from) {
+#if defined(__SSE2__)
+  for (; from + 16 <= text.size(); from += 16) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
+    const __m128i hit = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(c, _mm_set1_epi8('"'))),
+        _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(c, _mm_set1_epi8('\n'))));
+    if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit))) {
+      return from + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+  }
+#endif
+  for (; from < text.size(); ++from) {
+    const char c = text[from];
+    if (c == '\\' || c == '"' || c == '\t' || c == '\n') return from;
+  }
+  return text.size();
+}
+
 }  // namespace
+
+bool writtenBare(std::string_view text) { return bare(text); }
 
 void appendValidString(std::string& out, std::string_view text) {
   if (text.empty()) {
     out += "\"\"";
     return;
   }
-  if (writtenBare(text)) {
+  if (bare(text)) {
     out += text;
     return;
   }
@@ -52,18 +159,17 @@ void appendValidString(std::string& out, std::string_view text) {
   // Every quote and backslash is escaped, also one that follows a combining or prepended mark:
   // leaving one bare would end the string early and corrupt the file.
   std::size_t plain = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = nextEscape(text, 0); i < text.size(); i = nextEscape(text, i + 1)) {
     const char* escape = nullptr;
     switch (text[i]) {
       case '\\': escape = "\\\\"; break;
       case '"': escape = "\\\""; break;
       case '\t': escape = "\\t"; break;
-      case '\n':
+      default:
         // A line feed after a carriage return belongs to the same character, which is copied raw.
         if (i > 0 && text[i - 1] == '\r') continue;
         escape = "\\n";
         break;
-      default: continue;
     }
     out.append(text, plain, i - plain);
     out += escape;

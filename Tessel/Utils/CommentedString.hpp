@@ -28,6 +28,8 @@ struct CommentedString {
   bool operator==(const CommentedString& other) const;
 };
 
+// Whether a text is written bare (see CommentedString::validString).
+bool writtenBare(std::string_view text);
 // Appends the written form of a text (see CommentedString::validString) to `out`.
 void appendValidString(std::string& out, std::string_view text);
 std::string validString(std::string_view text);

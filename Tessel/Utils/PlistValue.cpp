@@ -75,8 +75,9 @@ class TreeFields final : public PlistFields {
  public:
   void text(std::string_view key, std::string_view value) override { set(key, PlistValue(std::string(value))); }
   void identifier(std::string_view key, std::string_view identifier,
-                  const std::optional<std::string>& comment) override {
-    set(key, PlistValue(CommentedString(std::string(identifier), comment)));
+                  std::optional<std::string_view> comment) override {
+    set(key, PlistValue(CommentedString(std::string(identifier),
+                                        comment ? std::optional<std::string>(*comment) : std::nullopt)));
   }
   void texts(std::string_view key, const std::vector<std::string>& values) override {
     set(key, PlistValue(PlistValue::Array(values.begin(), values.end())));
@@ -86,7 +87,11 @@ class TreeFields final : public PlistFields {
     PlistValue::Array elements;
     elements.reserve(references.size());
     for (const auto& reference : references) {
-      if (reference) elements.emplace_back(CommentedString(reference->value(), commentOf(*reference)));
+      if (!reference) continue;
+      std::string comment;
+      const bool commented = commentOf(*reference, comment);
+      elements.emplace_back(CommentedString(reference->value(),
+                                            commented ? std::optional<std::string>(std::move(comment)) : std::nullopt));
     }
     set(key, PlistValue(std::move(elements)));
   }
@@ -118,6 +123,13 @@ void PlistFields::number(std::string_view key, std::uint64_t value) {
   char buffer[24];
   auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
   text(key, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+bool PlistSerializable::appendKeyComment(std::string& out) const {
+  auto comment = keyComment();
+  if (!comment) return false;
+  out += *comment;
+  return true;
 }
 
 std::pair<CommentedString, PlistValue> PlistSerializable::plistKeyAndValue(const PBXProj& proj,

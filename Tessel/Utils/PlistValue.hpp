@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -68,14 +69,34 @@ std::optional<std::string> untypedText(const platform::PropertyList& value);
 // straight into the written file, so the two cannot differ. A key given twice keeps its last value.
 class PlistFields {
  public:
-  using CommentOf = std::function<std::optional<std::string>(const PBXObjectReference&)>;
+  // Appends the comment of one listed reference to the text it is given and returns true, or
+  // returns false, appending nothing, when the reference has none. The writer appends comments
+  // straight into its output, without a text of its own for each.
+  class CommentOf {
+   public:
+    template <class Function>
+      requires(!std::is_same_v<std::remove_cvref_t<Function>, CommentOf>)
+    CommentOf(const Function& function)
+        : function_(&function), call_([](const void* function, const PBXObjectReference& reference, std::string& out) {
+            return (*static_cast<const Function*>(function))(reference, out);
+          }) {}
+
+    bool operator()(const PBXObjectReference& reference, std::string& out) const {
+      return call_(function_, reference, out);
+    }
+
+   private:
+    // The function lives at least as long as the call that is handed this.
+    const void* function_;
+    bool (*call_)(const void*, const PBXObjectReference&, std::string&);
+  };
 
   virtual ~PlistFields() = default;
 
   virtual void text(std::string_view key, std::string_view value) = 0;
   // An identifier with an optional comment.
   virtual void identifier(std::string_view key, std::string_view identifier,
-                          const std::optional<std::string>& comment) = 0;
+                          std::optional<std::string_view> comment) = 0;
   virtual void texts(std::string_view key, const std::vector<std::string>& values) = 0;
   // A list of identifiers, each with the comment `commentOf` gives; null references are left out.
   virtual void identifiers(std::string_view key, const std::vector<ReferencePtr>& references,
@@ -90,7 +111,7 @@ class PlistFields {
   void flag(std::string_view key, bool value) { text(key, value ? "1" : "0"); }
   void number(std::string_view key, std::uint64_t value);
   void reference(std::string_view key, const PBXObjectReference& reference,
-                 const std::optional<std::string>& comment = std::nullopt) {
+                 std::optional<std::string_view> comment = std::nullopt) {
     identifier(key, reference.value(), comment);
   }
   void textIfPresent(std::string_view key, const std::optional<std::string>& value) {
@@ -115,6 +136,9 @@ class PlistSerializable {
 
   // The comment written after the entry's identifier.
   virtual std::optional<std::string> keyComment() const = 0;
+  // The same comment appended to `out`; false, appending nothing, when there is none. Kinds whose
+  // comment would be built for the purpose write it here without a text of its own.
+  virtual bool appendKeyComment(std::string& out) const;
   // Describes the entry's keys and values, "isa" included.
   virtual void plistFields(PlistFields& fields, const PBXProj& proj) const = 0;
 

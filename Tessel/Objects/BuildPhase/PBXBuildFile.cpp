@@ -67,20 +67,44 @@ std::optional<std::string> buildFileComment(const std::optional<std::string>& fi
   return buildFileComment(fileName, *phaseName);
 }
 
+void appendBuildFileComment(std::string& out, const PBXBuildFile* buildFile, std::string_view phaseName) {
+  // As fileName(), without copying the name.
+  const std::string* name = nullptr;
+  std::shared_ptr<PBXFileElement> element;
+  std::shared_ptr<XCSwiftPackageProductDependency> product;
+  if (buildFile) {
+    element = buildFile->file();
+    if (element) name = element->name ? &*element->name : element->path ? &*element->path : nullptr;
+    if (!name && (product = buildFile->product())) name = &product->productName;
+  }
+  out.append(name ? std::string_view(*name) : std::string_view("(null)")).append(" in ").append(phaseName);
+}
+
 std::optional<std::string> PBXBuildPhaseFile::keyComment() const {
   return buildFileComment(buildFile->fileName(), *buildPhase);
+}
+
+bool PBXBuildPhaseFile::appendKeyComment(std::string& out) const {
+  auto phaseName = buildPhase->displayName();
+  if (!phaseName) return false;
+  appendBuildFileComment(out, buildFile.get(), *phaseName);
+  return true;
 }
 
 void PBXBuildPhaseFile::plistFields(PlistFields& fields, const PBXProj&) const {
   const PBXBuildFile& file = *buildFile;
   fields.text("isa", "PBXBuildFile");
   if (file.fileReference) {
-    fields.reference("fileRef", *file.fileReference, nameOrPathOf<PBXFileElement>(file.fileReference));
+    auto element = file.fileReference->getObject<PBXFileElement>();
+    const std::string* comment = element ? (element->name ? &*element->name : element->path ? &*element->path : nullptr)
+                                         : nullptr;
+    fields.reference("fileRef", *file.fileReference,
+                     comment ? std::optional<std::string_view>(*comment) : std::nullopt);
   }
   if (file.productReference) {
     auto product = file.product();
     fields.reference("productRef", *file.productReference,
-                     product ? std::optional(product->productName) : std::nullopt);
+                     product ? std::optional<std::string_view>(product->productName) : std::nullopt);
   }
   if (file.settings) fields.untyped("settings", *file.settings);
   fields.textIfPresent("platformFilter", file.platformFilter);

@@ -69,6 +69,7 @@ struct PBXBuildPhaseFile : PlistSerializable {
   // "productRef" (only when it resolves), "settings", "platformFilter" and "platformFilters"; the
   // key's comment names the file and the phase.
   std::optional<std::string> keyComment() const override;
+  bool appendKeyComment(std::string& out) const override;
   void plistFields(PlistFields& fields, const PBXProj& proj) const override;
 
   bool operator==(const PBXBuildPhaseFile& other) const;
@@ -78,5 +79,8 @@ struct PBXBuildPhaseFile : PlistSerializable {
 // stands for a missing file name; none when the phase has no name.
 std::optional<std::string> buildFileComment(const std::optional<std::string>& fileName, const PBXBuildPhase& phase);
 std::string buildFileComment(const std::optional<std::string>& fileName, std::string_view phaseName);
+// The same comment appended to `out`, for a build file that may be null (a listed identifier that
+// names none).
+void appendBuildFileComment(std::string& out, const PBXBuildFile* buildFile, std::string_view phaseName);
 
 }  // namespace tessel

@@ -80,10 +80,10 @@ void PBXBuildPhase::plistFields(PlistFields& fields, const PBXProj&) const {
   fields.number("buildActionMask", buildActionMask);
   if (fileReferences) {
     const auto phaseName = displayName();
-    fields.identifiers("files", *fileReferences, [&](const PBXObjectReference& listed) -> std::optional<std::string> {
-      if (!phaseName) return std::nullopt;
-      auto buildFile = listed.getObject<PBXBuildFile>();
-      return buildFileComment(buildFile ? buildFile->fileName() : std::nullopt, *phaseName);
+    fields.identifiers("files", *fileReferences, [&](const PBXObjectReference& listed, std::string& out) {
+      if (!phaseName) return false;
+      appendBuildFileComment(out, listed.getObject<PBXBuildFile>().get(), *phaseName);
+      return true;
     });
   }
   fields.textsIfPresent("inputFileListPaths", inputFileListPaths);

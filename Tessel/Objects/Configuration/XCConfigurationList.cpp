@@ -16,8 +16,10 @@ namespace {
 // The first object of a table whose list link is this list.
 template <class Owner>
 std::shared_ptr<PBXObject> ownerIn(const TableView<Owner>& table, const PBXObjectReference& list) {
-  for (const auto& owner : table.objects()) {
-    if (owner->buildConfigurationListReference && *owner->buildConfigurationListReference == list) return owner;
+  for (const auto& [identifier, object] : table.table()) {
+    const auto& link = static_cast<const Owner&>(*object).buildConfigurationListReference;
+    // Links to one identifier mostly share the list's own reference.
+    if (link && (link.get() == &list || *link == list)) return object;
   }
   return nullptr;
 }
@@ -92,10 +94,11 @@ std::optional<std::string> XCConfigurationList::keyComment() const { return plis
 void XCConfigurationList::plistFields(PlistFields& fields, const PBXProj&) const {
   fields.text("isa", isa());
   fields.identifiers("buildConfigurations", buildConfigurationReferences,
-                     [](const PBXObjectReference& listed) -> std::optional<std::string> {
+                     [](const PBXObjectReference& listed, std::string& out) {
                        auto configuration = listed.getObject<XCBuildConfiguration>();
-                       if (!configuration) return std::nullopt;
-                       return configuration->name;
+                       if (!configuration) return false;
+                       out += configuration->name;
+                       return true;
                      });
   fields.flag("defaultConfigurationIsVisible", defaultConfigurationIsVisible);
   fields.textIfPresent("defaultConfigurationName", defaultConfigurationName);

@@ -18,6 +18,12 @@ void PBXFileReference::decode(ObjectDecoder& decoder) {
 
 std::optional<std::string> PBXFileReference::keyComment() const { return fileName(); }
 
+bool PBXFileReference::appendKeyComment(std::string& out) const {
+  const auto& comment = name ? name : path;
+  if (comment) out += *comment;
+  return comment.has_value();
+}
+
 void PBXFileReference::plistFields(PlistFields& fields, const PBXProj& proj) const {
   PBXFileElement::plistFields(fields, proj);
   fields.textIfPresent("lastKnownFileType", lastKnownFileType);

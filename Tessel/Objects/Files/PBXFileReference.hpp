@@ -24,6 +24,7 @@ class PBXFileReference : public PBXFileElement {
 
   // The element's keys and each set field of its own; the key's comment is the name, else the path.
   std::optional<std::string> keyComment() const override;
+  bool appendKeyComment(std::string& out) const override;
   void plistFields(PlistFields& fields, const PBXProj& proj) const override;
 
   bool isEqual(const PBXObject& other) const override;

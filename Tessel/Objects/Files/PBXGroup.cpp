@@ -183,9 +183,13 @@ std::optional<std::string> PBXGroup::keyComment() const { return fileName(); }
 
 void PBXGroup::plistFields(PlistFields& fields, const PBXProj& proj) const {
   PBXFileElement::plistFields(fields, proj);
-  fields.identifiers("children", childrenReferences, [](const PBXObjectReference& child) {
+  fields.identifiers("children", childrenReferences, [](const PBXObjectReference& child, std::string& out) {
     auto element = child.getObject<PBXFileElement>();
-    return element ? element->fileName() : std::nullopt;
+    if (!element) return false;
+    const auto& name = element->name ? element->name : element->path;
+    if (!name) return false;
+    out += *name;
+    return true;
   });
 }
 

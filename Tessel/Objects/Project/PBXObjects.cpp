@@ -209,14 +209,42 @@ std::vector<PBXBuildPhaseFile> PBXObjects::buildPhaseFiles() const {
   phases.erase(std::unique(phases.begin(), phases.end(), [](const auto& a, const auto& b) { return *a.first == *b.first; }),
                phases.end());
 
-  std::vector<PBXBuildPhaseFile> result;
+  // Every listed build file with its phase, in listing order.
+  std::vector<std::shared_ptr<PBXBuildFile>> files;
+  std::vector<const std::shared_ptr<PBXBuildPhase>*> owners;
   for (const auto& [identifier, phase] : phases) {
     if (!phase->fileReferences) continue;
     for (const auto& reference : *phase->fileReferences) {
       if (!reference) continue;
-      if (auto buildFile = reference->getObject<PBXBuildFile>()) result.emplace_back(std::move(buildFile), phase);
+      if (auto buildFile = reference->getObject<PBXBuildFile>()) {
+        files.push_back(std::move(buildFile));
+        owners.push_back(&phase);
+      }
     }
   }
+
+  // The build-file table is in identifier order already: walking it, with each build file's first
+  // listing found by its address, gives the pairs in that order without sorting them.
+  std::vector<std::pair<const PBXObject*, std::size_t>> firsts;
+  firsts.reserve(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) firsts.emplace_back(files[i].get(), i);
+  std::sort(firsts.begin(), firsts.end());
+  firsts.erase(std::unique(firsts.begin(), firsts.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+               firsts.end());
+  std::vector<PBXBuildPhaseFile> result;
+  result.reserve(firsts.size());
+  for (const auto& [identifier, object] : *table(T::buildFiles)) {
+    const PBXObject* file = object.get();
+    auto found = std::lower_bound(firsts.begin(), firsts.end(), std::pair<const PBXObject*, std::size_t>(file, 0));
+    if (found == firsts.end() || found->first != file || file->uuid() != identifier) continue;
+    result.emplace_back(files[found->second], *owners[found->second]);
+  }
+  if (result.size() == firsts.size()) return result;
+
+  // A listed build file outside the store (or one the table holds under another identifier):
+  // the pairs are sorted by identifier instead.
+  result.clear();
+  for (std::size_t i = 0; i < files.size(); ++i) result.emplace_back(files[i], *owners[i]);
   std::stable_sort(result.begin(), result.end(), [](const PBXBuildPhaseFile& a, const PBXBuildPhaseFile& b) {
     return a.buildFile->uuid() < b.buildFile->uuid();
   });

@@ -157,6 +157,7 @@ void PBXProj::write(const platform::FilePath& path, bool override, const PBXOutp
       file.write(std::string_view(existing).substr(0, same));
       std::string().swap(existing);
       same = std::string::npos;
+      pending.reserve(kPiece);
     }
     if (pending.size() + text.size() > kPiece && !pending.empty()) {
       file.write(pending);

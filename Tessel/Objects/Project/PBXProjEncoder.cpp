@@ -1,7 +1,10 @@
 #include "Tessel/Objects/Project/PBXProjEncoder.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
+#include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "Platform/Parallel.hpp"
@@ -46,17 +49,88 @@ void sortStably(Iterator begin, Iterator end, Less less) {
   }
 }
 
+// The text being written: a buffer that grows like a string's, with appends that stay inline
+// (most pieces are a few characters long, and a literal's length is known where it is appended).
+class Output {
+ public:
+  // Never without a buffer, so that even an empty append copies to a valid address.
+  Output() { reallocate(256); }
+
+  std::size_t size() const { return size_; }
+  std::string_view view() const { return {data_.get(), size_}; }
+  // Only ever shrinks: drops what was written from `size` on.
+  void resize(std::size_t size) { size_ = std::min(size, size_); }
+  void clear() { size_ = 0; }
+  void reserve(std::size_t capacity) {
+    if (capacity > capacity_) reallocate(capacity);
+  }
+
+  [[gnu::always_inline]] void append(const char* text, std::size_t length) {
+    if (capacity_ - size_ < length) [[unlikely]] grow(length);
+    std::memcpy(data_.get() + size_, text, length);
+    size_ += length;
+  }
+  [[gnu::always_inline]] void append(std::string_view text) { append(text.data(), text.size()); }
+  void append(std::string_view text, std::size_t position, std::size_t length = std::string_view::npos) {
+    append(text.substr(position, length));
+  }
+  [[gnu::always_inline]] void append(std::size_t count, char c) {
+    if (capacity_ - size_ < count) [[unlikely]] grow(count);
+    std::memset(data_.get() + size_, c, count);
+    size_ += count;
+  }
+  template <std::size_t N>
+  [[gnu::always_inline]] Output& operator+=(const char (&literal)[N]) {
+    append(literal, N - 1);
+    return *this;
+  }
+  [[gnu::always_inline]] Output& operator+=(std::string_view text) {
+    append(text);
+    return *this;
+  }
+  [[gnu::always_inline]] Output& operator+=(char c) {
+    if (size_ == capacity_) [[unlikely]] grow(1);
+    data_[size_++] = c;
+    return *this;
+  }
+
+  // A text in its written form: bare, or quoted with escapes.
+  void text(std::string_view text) {
+    if (writtenBare(text)) {
+      append(text);
+      return;
+    }
+    quoted_.clear();
+    appendValidString(quoted_, text);
+    append(quoted_);
+  }
+
+ private:
+  [[gnu::noinline]] void grow(std::size_t more) { reallocate(std::max({size_ + more, capacity_ * 2, std::size_t{256}})); }
+  void reallocate(std::size_t capacity) {
+    auto data = std::make_unique_for_overwrite<char[]>(capacity);
+    if (size_) std::memcpy(data.get(), data_.get(), size_);
+    data_ = std::move(data);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+  std::string quoted_;
+};
+
 // The layout of the written text: values, arrays and dictionaries at the current indent, on
 // several lines or on one.
 class EntryWriter {
  public:
-  EntryWriter(std::string& out, WriterState state) : out_(out), state_(state) {}
+  EntryWriter(Output& out, WriterState state) : out_(out), state_(state) {}
 
   void entry(const CommentedString& key, const PlistValue& value, bool multiline) {
     bool outer = state_.multiline;
     if (outer) tabs();
     state_.multiline = multiline;
-    commented(key.string, key.comment ? &*key.comment : nullptr);
+    commented(key.string, key.comment);
     out_ += " = ";
     this->value(value);
     out_ += ';';
@@ -66,7 +140,7 @@ class EntryWriter {
 
   void value(const PlistValue& value) {
     if (auto string = value.string()) {
-      commented(string->string, string->comment ? &*string->comment : nullptr);
+      commented(string->string, string->comment);
     } else if (auto array = value.array()) {
       open('(');
       for (const auto& element : *array) {
@@ -84,19 +158,22 @@ class EntryWriter {
     open('(');
     for (const auto& text : values) {
       elementStart();
-      appendValidString(out_, text);
+      out_.text(text);
       elementEnd();
     }
     close(')');
   }
 
-  void identifiers(const std::vector<ReferencePtr>& references, const PlistFields::CommentOf& commentOf) {
+  // `scratch` holds each comment while it is checked for "*/".
+  void identifiers(const std::vector<ReferencePtr>& references, const PlistFields::CommentOf& commentOf,
+                   std::string& scratch) {
     open('(');
     for (const auto& reference : references) {
       if (!reference) continue;
       elementStart();
-      auto comment = commentOf(*reference);
-      commented(reference->value(), comment ? &*comment : nullptr);
+      out_.text(reference->value());
+      scratch.clear();
+      if (commentOf(*reference, scratch)) comment(scratch);
       elementEnd();
     }
     close(')');
@@ -105,7 +182,7 @@ class EntryWriter {
   // An untyped value as plistValue() would turn it into values: dates and data are left out.
   void untyped(const platform::PropertyList& value) {
     if (auto text = value.string()) {
-      appendValidString(out_, *text);
+      out_.text(*text);
     } else if (auto array = value.array()) {
       open('(');
       for (const auto& element : *array) {
@@ -118,7 +195,7 @@ class EntryWriter {
     } else if (auto dictionary = value.dictionary()) {
       untyped(*dictionary);
     } else {
-      appendValidString(out_, *untypedText(value));
+      out_.text(*untypedText(value));
     }
   }
 
@@ -134,7 +211,7 @@ class EntryWriter {
     });
     for (const auto* entry : sorted) {
       if (state_.multiline) tabs();
-      appendValidString(out_, entry->first);
+      out_.text(entry->first);
       out_ += " = ";
       untyped(entry->second);
       out_ += ';';
@@ -143,21 +220,30 @@ class EntryWriter {
     close('}');
   }
 
-  void commented(std::string_view text, const std::string* comment) {
-    appendValidString(out_, text);
-    if (comment) {
-      out_ += " /* ";
-      // Comments are written as they are, except that "*/" would end the comment early and
-      // corrupt the file: that pair is broken up.
-      std::size_t start = 0;
-      for (auto end = comment->find("*/"); end != std::string::npos; end = comment->find("*/", start)) {
-        out_.append(*comment, start, end - start);
-        out_ += "* /";
-        start = end + 2;
-      }
-      out_.append(*comment, start);
+  template <class Comment>
+  void commented(std::string_view text, const std::optional<Comment>& comment) {
+    out_.text(text);
+    if (comment) this->comment(*comment);
+  }
+
+  // " /* comment */" after a value.
+  void comment(std::string_view comment) {
+    out_ += " /* ";
+    // Comments are written as they are, except that "*/" would end the comment early and
+    // corrupt the file: that pair is broken up.
+    std::size_t start = 0;
+    if (comment.find('*') == std::string_view::npos) {
+      out_.append(comment);
       out_ += " */";
+      return;
     }
+    for (auto end = comment.find("*/"); end != std::string_view::npos; end = comment.find("*/", start)) {
+      out_.append(comment, start, end - start);
+      out_ += "* /";
+      start = end + 2;
+    }
+    out_.append(comment, start);
+    out_ += " */";
   }
 
   void open(char c) {
@@ -201,56 +287,50 @@ class EntryWriter {
     close('}');
   }
 
-  std::string& out_;
+  Output& out_;
   WriterState state_;
 };
 
-// Renders entries straight from the objects' field descriptions. Each field's value is rendered,
-// as it is given, into a scratch text; the entry is then put together with its keys in order.
+// Renders entries straight from the objects' field descriptions, each field's line straight into
+// the output as it is given. Kinds mostly give their keys in order; when they do not (or give a
+// key twice), the lines are put in order afterwards.
 class FieldsRenderer final : public PlistFields {
  public:
-  void entry(std::string& out, const PlistSerializable& object, const PBXProj& proj, std::string_view identifier,
+  void entry(Output& out, const PlistSerializable& object, const PBXProj& proj, std::string_view identifier,
              bool multiline) {
+    const std::size_t entryStart = out.size();
+    out_ = &out;
     multiline_ = multiline;
-    scratch_.clear();
     fields_.clear();
-    object.plistFields(*this, proj);
-    const auto comment = object.keyComment();
-
-    // A key given twice keeps its last value: after a stable sort, the last of equal keys counts.
-    // The kinds' keys are ASCII, whose Unicode order is their byte order.
-    sortStably(fields_.begin(), fields_.end(), [](const Field& a, const Field& b) {
-      if (a.isa) return !b.isa;
-      return !b.isa && a.key < b.key;
-    });
-    EntryWriter writer(out, WriterState{kEntryIndent, multiline});
-    writer.tabs();
-    writer.commented(identifier, comment ? &*comment : nullptr);
-    out += " = ";
-    writer.open('{');
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-      const Field& field = fields_[i];
-      if (i + 1 < fields_.size() && fields_[i + 1].key == field.key) continue;
-      if (multiline) writer.tabs();
-      appendValidString(out, field.key);
+    ordered_ = true;
+    try {
+      EntryWriter writer(out, WriterState{kEntryIndent, multiline});
+      writer.tabs();
+      out.text(identifier);
+      comment_.clear();
+      if (object.appendKeyComment(comment_)) writer.comment(comment_);
       out += " = ";
-      out.append(scratch_, field.begin, field.end - field.begin);
-      out += ';';
-      out += multiline ? '\n' : ' ';
+      writer.open('{');
+      fieldsStart_ = out.size();
+      object.plistFields(*this, proj);
+      if (!ordered_) reorder();
+      writer.close('}');
+      out += ";\n";
+    } catch (...) {
+      out.resize(entryStart);
+      throw;
     }
-    writer.close('}');
-    out += ";\n";
   }
 
   void text(std::string_view key, std::string_view value) override {
     begin(key);
-    appendValidString(scratch_, value);
+    out_->text(value);
     end();
   }
   void identifier(std::string_view key, std::string_view identifier,
-                  const std::optional<std::string>& comment) override {
+                  std::optional<std::string_view> comment) override {
     begin(key);
-    writer().commented(identifier, comment ? &*comment : nullptr);
+    writer().commented(identifier, comment);
     end();
   }
   void texts(std::string_view key, const std::vector<std::string>& values) override {
@@ -261,7 +341,7 @@ class FieldsRenderer final : public PlistFields {
   void identifiers(std::string_view key, const std::vector<ReferencePtr>& references,
                    const CommentOf& commentOf) override {
     begin(key);
-    writer().identifiers(references, commentOf);
+    writer().identifiers(references, commentOf, comment_);
     end();
   }
   void untyped(std::string_view key, const platform::PlistDictionary& dictionary) override {
@@ -278,6 +358,7 @@ class FieldsRenderer final : public PlistFields {
  private:
   static constexpr unsigned kEntryIndent = 2;
 
+  // One field's line, `begin` to `end` of the output.
   struct Field {
     std::string_view key;
     bool isa;
@@ -285,14 +366,57 @@ class FieldsRenderer final : public PlistFields {
     std::size_t end;
   };
 
-  // Field values sit one level inside the entry.
-  EntryWriter writer() { return EntryWriter(scratch_, WriterState{kEntryIndent + 1, multiline_}); }
-  void begin(std::string_view key) { fields_.push_back(Field{key, key == "isa", scratch_.size(), 0}); }
-  void end() { fields_.back().end = scratch_.size(); }
+  // "isa" first, then the keys in byte order: the kinds' keys are ASCII, whose Unicode order is
+  // their byte order.
+  [[gnu::always_inline]] static bool before(const Field& a, const Field& b) {
+    if (a.isa) return !b.isa;
+    if (b.isa) return false;
+    // Keys mostly differ in their first letter.
+    if (!a.key.empty() && !b.key.empty() && a.key[0] != b.key[0]) {
+      return static_cast<unsigned char>(a.key[0]) < static_cast<unsigned char>(b.key[0]);
+    }
+    return a.key < b.key;
+  }
 
+  // Field values sit one level inside the entry.
+  EntryWriter writer() { return EntryWriter(*out_, WriterState{kEntryIndent + 1, multiline_}); }
+
+  void begin(std::string_view key) {
+    Field field{key, key == "isa", out_->size(), 0};
+    if (!fields_.empty() && !before(fields_.back(), field)) ordered_ = false;
+    fields_.push_back(field);
+    if (multiline_) out_->append("\t\t\t", kEntryIndent + 1);
+    // The keys are the kinds' own names, letters only, which are written bare (the test that
+    // renders every kind both ways, the key written as any text, holds them to it).
+    out_->append(key);
+    out_->append(" = ", 3);
+  }
+
+  void end() {
+    out_->append(multiline_ ? ";\n" : "; ", 2);
+    fields_.back().end = out_->size();
+  }
+
+  // Puts the field lines in key order; of a key given twice, the last value counts (the last of
+  // equal keys after a stable sort).
+  void reorder() {
+    lines_.assign(out_->view().substr(fieldsStart_));
+    out_->resize(fieldsStart_);
+    sortStably(fields_.begin(), fields_.end(), [](const Field& a, const Field& b) { return before(a, b); });
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      const Field& field = fields_[i];
+      if (i + 1 < fields_.size() && fields_[i + 1].key == field.key) continue;
+      out_->append(lines_, field.begin - fieldsStart_, field.end - field.begin);
+    }
+  }
+
+  Output* out_ = nullptr;
   bool multiline_ = true;
-  std::string scratch_;
+  bool ordered_ = true;
+  std::size_t fieldsStart_ = 0;
   std::vector<Field> fields_;
+  std::string lines_;
+  std::string comment_;
 };
 
 struct Section {
@@ -348,18 +472,23 @@ void writeSection(const std::function<void(std::string_view)>& sink, std::string
   head.append(name).append(" section */\n");
   sink(head);
   constexpr std::size_t kRun = 256;
+  constexpr std::size_t kSample = 8;
   const std::size_t runs = (entries.size() + kRun - 1) / kRun;
-  std::vector<std::string> texts(runs);
+  std::vector<Output> texts(runs);
   std::vector<std::exception_ptr> failures(runs);
   platform::parallelFor(runs, [&](std::size_t run) {
     FieldsRenderer renderer;
-    std::string& text = texts[run];
+    Output& text = texts[run];
     const std::size_t begin = run * kRun;
     const std::size_t end = std::min(entries.size(), begin + kRun);
     text.reserve((end - begin) * (oneLine ? 160 : 400));
     try {
       for (std::size_t index = begin; index < end; ++index) {
         renderer.entry(text, *entries[index].object, proj, *entries[index].identifier, !oneLine);
+        // Entries of one kind take about the same room: the first few tell how much the run needs.
+        if (index == begin + kSample - 1 && end - begin > 2 * kSample) {
+          text.reserve(text.size() / kSample * (end - begin) * 9 / 8);
+        }
       }
     } catch (...) {
       failures[run] = std::current_exception();
@@ -368,7 +497,7 @@ void writeSection(const std::function<void(std::string_view)>& sink, std::string
   for (const auto& failure : failures) {
     if (failure) std::rethrow_exception(failure);
   }
-  for (const auto& text : texts) sink(text);
+  for (const auto& text : texts) sink(text.view());
   std::string tail = "/* End ";
   tail.append(name).append(" section */\n");
   sink(tail);
@@ -387,8 +516,19 @@ void writeObjectsSection(const std::function<void(std::string_view)>& sink, cons
   }
   std::vector<SectionEntry> entries;
   entries.reserve(ordered.size());
+  // The cast from the object to its entry description crosses from one base to the other, which
+  // is slow; within one class the two lie the same distance apart, so one cast per class serves.
+  const std::type_info* lastClass = nullptr;
+  std::ptrdiff_t offset = 0;
   for (const PBXObject* object : ordered) {
-    entries.push_back({&dynamic_cast<const PlistSerializable&>(*object), &object->uuid()});
+    const std::type_info& objectClass = typeid(*object);
+    if (&objectClass != lastClass) {
+      const auto* serializable = &dynamic_cast<const PlistSerializable&>(*object);
+      offset = reinterpret_cast<const char*>(serializable) - reinterpret_cast<const char*>(object);
+      lastClass = &objectClass;
+    }
+    entries.push_back({reinterpret_cast<const PlistSerializable*>(reinterpret_cast<const char*>(object) + offset),
+                       &object->uuid()});
   }
   writeSection(sink, section.name, entries, section.oneLine, proj);
 }
@@ -445,13 +585,14 @@ void PBXProjEncoder::encode(PBXProj& proj, const std::function<void(std::string_
 
   // One section at a time: only one section's text is held before it is handed on. A failing
   // object ends the encode.
-  std::string out = "// !$*UTF8*$!\n{\n";
+  Output out;
+  out += "// !$*UTF8*$!\n{\n";
   EntryWriter top(out, WriterState{1, true});
   top.entry("archiveVersion", std::to_string(proj.archiveVersion), true);
   top.entry("classes", PlistValue::makeDictionary({}), true);
   top.entry("objectVersion", std::to_string(proj.objectVersion), true);
   out += "\tobjects = {\n";
-  sink(out);
+  sink(out.view());
   for (const auto& section : kSections) {
     if (section.table == StoreTable::buildFiles) {
       writeBuildFileSection(sink, proj, section, outputSettings_);
@@ -459,10 +600,11 @@ void PBXProjEncoder::encode(PBXProj& proj, const std::function<void(std::string_
       writeObjectsSection(sink, proj, section, outputSettings_);
     }
   }
-  out = "\t};\n";
+  out.clear();
+  out += "\t};\n";
   top.entry("rootObject", CommentedString(proj.rootObjectReference->value(), "Project object"), true);
   out += "}\n";
-  sink(out);
+  sink(out.view());
 }
 
 std::string PBXProjEncoder::encode(PBXProj& proj) const {
@@ -473,12 +615,16 @@ std::string PBXProjEncoder::encode(PBXProj& proj) const {
 
 void renderEntry(std::string& out, const CommentedString& key, const PlistValue& value, bool multiline,
                  unsigned indent) {
-  EntryWriter(out, WriterState{indent, true}).entry(key, value, multiline);
+  Output text;
+  EntryWriter(text, WriterState{indent, true}).entry(key, value, multiline);
+  out.append(text.view());
 }
 
 void renderEntry(std::string& out, const PlistSerializable& object, const PBXProj& proj, std::string_view identifier,
                  bool multiline) {
-  FieldsRenderer().entry(out, object, proj, identifier, multiline);
+  Output text;
+  FieldsRenderer().entry(text, object, proj, identifier, multiline);
+  out.append(text.view());
 }
 
 }  // namespace tessel

@@ -483,9 +483,11 @@ void PBXProject::plistFields(PlistFields& fields, const PBXProj&) const {
     fields.texts("projectRoots", projectRoots);
   }
   if (!projectReferences.empty()) fields.value("projectReferences", projectReferencesValue());
-  fields.identifiers("targets", targetReferences, [](const PBXObjectReference& target) {
+  fields.identifiers("targets", targetReferences, [](const PBXObjectReference& target, std::string& out) {
     auto object = target.getObject<PBXTarget>();
-    return object ? std::optional(object->name) : std::nullopt;
+    if (!object) return false;
+    out += object->name;
+    return true;
   });
   if (auto linked = packages(); !linked.empty()) {
     PlistValue::Array entries;

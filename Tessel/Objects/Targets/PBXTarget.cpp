@@ -184,20 +184,25 @@ void PBXTarget::plistFields(PlistFields& fields, const PBXProj&) const {
     comment.append(kindName).append(" \"").append(name).append("\"");
     fields.reference("buildConfigurationList", *buildConfigurationListReference, comment);
   }
-  fields.identifiers("buildPhases", buildPhaseReferences, [](const PBXObjectReference& phase) {
+  fields.identifiers("buildPhases", buildPhaseReferences, [](const PBXObjectReference& phase, std::string& out) {
     auto object = phase.getObject<PBXBuildPhase>();
-    return object ? object->displayName() : std::nullopt;
+    auto name = object ? object->displayName() : std::nullopt;
+    if (!name) return false;
+    out += *name;
+    return true;
   });
   const bool writesRules = kind() == ObjectKind::PBXAggregateTarget  ? false
                            : kind() == ObjectKind::PBXLegacyTarget ? !buildRuleReferences.empty()
                                                                    : true;
   if (writesRules) {
-    fields.identifiers("buildRules", buildRuleReferences, [](const PBXObjectReference&) {
-      return std::optional<std::string>("PBXBuildRule");
+    fields.identifiers("buildRules", buildRuleReferences, [](const PBXObjectReference&, std::string& out) {
+      out += "PBXBuildRule";
+      return true;
     });
   }
-  fields.identifiers("dependencies", dependencyReferences, [](const PBXObjectReference&) {
-    return std::optional<std::string>("PBXTargetDependency");
+  fields.identifiers("dependencies", dependencyReferences, [](const PBXObjectReference&, std::string& out) {
+    out += "PBXTargetDependency";
+    return true;
   });
   fields.text("name", name);
   fields.textIfPresent("productName", productName);

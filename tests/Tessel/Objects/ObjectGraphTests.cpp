@@ -236,6 +236,21 @@ TEST(StoreTest, BuildPhaseFilePairsEachListedBuildFileOnce) {
   EXPECT_EQ(pairs.at("B2").buildPhase, resources);
   EXPECT_EQ(pairs.at("B2").buildFile, own);
   EXPECT_FALSE(pairs.contains("B3"));
+
+  // The list is in identifier order, whatever order the phases list the files in; a listed build
+  // file that the store does not hold takes its place in that order too.
+  auto outside = withId(PBXObject::create<PBXBuildFile>(), "B0");
+  auto later = withId(PBXObject::create<PBXBuildFile>(), "B4");
+  store->add(later);
+  resources->fileReferences = {{later->reference(), own->reference(), shared->reference()}};
+  auto identifiers = [&] {
+    std::vector<std::string> result;
+    for (const auto& pair : store->buildPhaseFiles()) result.push_back(pair.buildFile->uuid() + pair.buildPhase->uuid());
+    return result;
+  };
+  EXPECT_EQ(identifiers(), (std::vector<std::string>{"B1P1", "B2P2", "B4P2"}));
+  resources->fileReferences->push_back(outside->reference());
+  EXPECT_EQ(identifiers(), (std::vector<std::string>{"B0P2", "B1P1", "B2P2", "B4P2"}));
 }
 
 TEST(StoreTest, WalksAreSafeWhileTheActionReKeys) {

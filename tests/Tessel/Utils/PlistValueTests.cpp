@@ -40,6 +40,33 @@ TEST(ValidStringTest, BareQuotedAndEscaped) {
   }
 }
 
+// Texts are checked many characters at a time: one character that is not bare, or an escape,
+// is found at any length and at any place, including where those pieces meet.
+TEST(ValidStringTest, EveryLengthAndPlace) {
+  for (std::size_t length = 1; length <= 40; ++length) {
+    const std::string bare(length, 'a');
+    EXPECT_EQ(validString(bare), bare);
+    for (std::size_t at = 0; at < length; ++at) {
+      SCOPED_TRACE(testing::Message() << length << " " << at);
+      for (char c : {' ', '-', '@', '[', '`', '{', '\x7f', '\x80', '\xff'}) {
+        std::string text = bare;
+        text[at] = c;
+        EXPECT_EQ(validString(text), "\"" + text + "\"");
+      }
+      std::string quoted = bare;
+      quoted[at] = '"';
+      EXPECT_EQ(validString(quoted), "\"" + bare.substr(0, at) + "\\\"" + bare.substr(at + 1) + "\"");
+      std::string special = bare;
+      special[at] = '/';
+      EXPECT_EQ(validString(special), special);
+      if (at + 1 < length) {
+        special[at + 1] = '/';
+        EXPECT_EQ(validString(special), "\"" + special + "\"");
+      }
+    }
+  }
+}
+
 TEST(CommentedStringTest, EqualityAndHash) {
   CommentedString plain("Main.swift");
   CommentedString commented("Main.swift", "file");
