@@ -30,18 +30,24 @@ namespace {
 using Identifiers = std::vector<std::string>;
 
 // A file element's name, else its path; none when it has neither.
-std::optional<std::string> nameOrPath(const PBXFileElement& element) { return element.name ? element.name : element.path; }
+const std::optional<std::string>& nameOrPath(const PBXFileElement& element) {
+  return element.name ? element.name : element.path;
+}
+
+std::string_view orEmpty(const std::optional<std::string>& text) { return text ? std::string_view(*text) : std::string_view(); }
 
 // The component a build phase adds to its target's path.
-std::optional<std::string> phaseName(const PBXBuildPhase& phase) {
+std::optional<std::string_view> phaseName(const PBXBuildPhase& phase) {
   switch (phase.kind()) {
     case ObjectKind::PBXSourcesBuildPhase: return "Sources";
     case ObjectKind::PBXFrameworksBuildPhase: return "Frameworks";
     case ObjectKind::PBXResourcesBuildPhase: return "Resources";
     case ObjectKind::PBXCopyFilesBuildPhase:
-      return static_cast<const PBXCopyFilesBuildPhase&>(phase).name.value_or("CopyFiles");
+      if (const auto& name = static_cast<const PBXCopyFilesBuildPhase&>(phase).name) return *name;
+      return "CopyFiles";
     case ObjectKind::PBXShellScriptBuildPhase:
-      return static_cast<const PBXShellScriptBuildPhase&>(phase).name.value_or("ShellScript");
+      if (const auto& name = static_cast<const PBXShellScriptBuildPhase&>(phase).name) return *name;
+      return "ShellScript";
     case ObjectKind::PBXHeadersBuildPhase: return "Headers";
     case ObjectKind::PBXRezBuildPhase: return "Rez";
     default: return std::nullopt;
@@ -123,11 +129,15 @@ void ReferenceGenerator::walk(PBXProject& project, Pass pass) {
   walkedGroups_.clear();
 }
 
-ReferenceGenerator::Names ReferenceGenerator::plus(const Names& names, std::string name) {
-  return Names{&names, std::move(name)};
+ReferenceGenerator::Names ReferenceGenerator::plus(const Names& names, std::string_view name) {
+  return Names{&names, name};
 }
 
 ReferenceGenerator::Names ReferenceGenerator::plus(const Names& names, const std::optional<std::string>& name) {
+  return name ? Names{&names, *name} : Names{&names, {}, false};
+}
+
+ReferenceGenerator::Names ReferenceGenerator::plus(const Names& names, std::optional<std::string_view> name) {
   return name ? Names{&names, *name} : Names{&names, {}, false};
 }
 
@@ -136,7 +146,7 @@ void ReferenceGenerator::projectAndTargets(PBXProject& project, const Names& roo
   if (project.packageReferences) {
     for (const auto& reference : *project.packageReferences) {
       if (auto package = follow<XCRemoteSwiftPackageReference>(reference)) {
-        fix(*package, plus(root, package->repositoryURL.value_or("")));
+        fix(*package, plus(root, orEmpty(package->repositoryURL)));
       }
     }
   }
@@ -164,7 +174,7 @@ void ReferenceGenerator::projectAndTargets(PBXProject& project, const Names& roo
     auto productGroup = follow<PBXGroup>(groupEntry->second);
     if (!file || !productGroup) continue;
     fix(*file, plus(root, nameOrPath(*file)));
-    group(std::move(productGroup), plus(root, nameOrPath(*file).value_or("")));
+    group(std::move(productGroup), plus(root, orEmpty(nameOrPath(*file))));
   }
   for (const auto& target : targets) this->target(*target, root);
   if (auto list = follow<XCConfigurationList>(project.buildConfigurationListReference)) configurationList(*list, root);
@@ -240,7 +250,7 @@ void ReferenceGenerator::target(PBXTarget& target, const Names& identifiers) {
       auto buildFile = follow<PBXBuildFile>(fileReference);
       if (!buildFile) continue;
       auto element = follow<PBXObject>(buildFile->fileReference);
-      fix(*buildFile, plus(phasePath, element ? std::optional(element->uuid()) : std::nullopt));
+      fix(*buildFile, plus(phasePath, element ? std::optional<std::string_view>(element->uuid()) : std::nullopt));
     }
   }
   for (const auto& reference : target.buildRuleReferences) {
@@ -268,7 +278,7 @@ void ReferenceGenerator::dependency(PBXTargetDependency& dependency, const Names
   take(dependency.targetReference);
   if (dependency.reference()->isTemporary()) {
     auto valueOf = [](const ReferencePtr& reference) {
-      return reference ? std::optional(reference->value()) : std::nullopt;
+      return reference ? std::optional<std::string_view>(reference->value()) : std::nullopt;
     };
     const Names withTarget = plus(identifiers, valueOf(dependency.targetReference));
     fix(dependency, plus(withTarget, valueOf(proxyReference)));
@@ -281,13 +291,13 @@ void ReferenceGenerator::fix(PBXObject& object, const Names& names) {
   if (pass_ == Pass::detect) foundTemporary_ = true;
   if (pass_ != Pass::assign) return;
   // The names are only spelled out for an object that is given an identifier.
-  std::vector<const std::string*> reversed;
+  std::vector<std::string_view> reversed;
   for (const Names* at = &names; at; at = at->parent) {
-    if (at->present) reversed.push_back(&at->name);
+    if (at->present) reversed.push_back(at->name);
   }
   Identifiers identifiers;
   identifiers.reserve(reversed.size() + 1);
-  for (auto at = reversed.rbegin(); at != reversed.rend(); ++at) identifiers.push_back(**at);
+  for (auto at = reversed.rbegin(); at != reversed.rend(); ++at) identifiers.emplace_back(*at);
   if (object.context) identifiers.push_back(*object.context);
   const std::string_view typeName = object.isa();
   for (unsigned counter = 1;; ++counter) {

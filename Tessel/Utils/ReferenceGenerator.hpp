@@ -41,9 +41,11 @@ class ReferenceGenerator {
   // A list of names from the root down to one object. Each list knows the list it extends, so
   // extending one costs one name however deep the object lies; `present` false adds no name (a
   // component that is appended only when set).
+  // The names are borrowed from the objects walked (or from texts that outlive the list), so that
+  // a walk that names nothing, the usual one, copies none.
   struct Names {
     const Names* parent = nullptr;
-    std::string name;
+    std::string_view name;
     bool present = true;
   };
   // The walk runs up to three times: once to see whether it reaches any new object at all, once to
@@ -51,8 +53,10 @@ class ReferenceGenerator {
   // new identifier is chosen, and once to assign.
   enum class Pass { detect, gather, assign };
 
-  static Names plus(const Names& names, std::string name);
+  static Names plus(const Names& names, std::string_view name);
+  static Names plus(const Names& names, const std::string& name) { return plus(names, std::string_view(name)); }
   static Names plus(const Names& names, const std::optional<std::string>& name);
+  static Names plus(const Names& names, std::optional<std::string_view> name);
 
   void walk(PBXProject& project, Pass pass);
   void projectAndTargets(PBXProject& project, const Names& identifiers);
