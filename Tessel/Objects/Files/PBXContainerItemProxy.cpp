@@ -104,8 +104,8 @@ void PBXContainerItemProxy::decode(ObjectDecoder& decoder) {
 
 Proxy::ContainerPortal PBXContainerItemProxy::containerPortal() const {
   auto object = resolved<PBXObject>(containerPortalReference);
-  if (auto project = std::dynamic_pointer_cast<PBXProject>(object)) return ContainerPortal::project(project);
-  if (auto file = std::dynamic_pointer_cast<PBXFileReference>(object)) return ContainerPortal::fileReference(file);
+  if (auto project = objectCast<PBXProject>(object)) return ContainerPortal::project(project);
+  if (auto file = objectCast<PBXFileReference>(object)) return ContainerPortal::fileReference(file);
   return ContainerPortal::unknownObject(std::move(object));
 }
 
@@ -133,7 +133,9 @@ std::optional<std::string> PBXContainerItemProxy::keyComment() const { return "P
 void PBXContainerItemProxy::plistFields(PlistFields& fields, const PBXProj&) const {
   fields.text("isa", isa());
   if (containerPortalReference) {
-    auto file = resolved<PBXFileReference>(containerPortalReference);
+    // Resolved as any object: the portal is usually the project, and asking for a file reference
+    // would search the whole store again at every write for an object that is not one.
+    auto file = objectCast<PBXFileReference>(resolved<PBXObject>(containerPortalReference));
     std::string comment = file && file->name ? *file->name : "Project object";
     fields.reference("containerPortal", *containerPortalReference, std::move(comment));
   }
