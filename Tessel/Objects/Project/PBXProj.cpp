@@ -145,6 +145,7 @@ void PBXProj::write(const platform::FilePath& path, bool override, const PBXOutp
   }
   std::size_t same = 0;  // how many leading bytes of the text the file holds; npos once they differ
   constexpr std::size_t kPiece = 1 << 20;
+  constexpr std::size_t kDirect = 1 << 14;
   platform::AtomicFileWriter file(path);
   std::string pending;
   encoder.encode(*this, [&](std::string_view text) {
@@ -159,11 +160,13 @@ void PBXProj::write(const platform::FilePath& path, bool override, const PBXOutp
       same = std::string::npos;
       pending.reserve(kPiece);
     }
-    if (pending.size() + text.size() > kPiece && !pending.empty()) {
+    // A large piece (a run of entries) goes to the file as it is; only small ones are gathered,
+    // so that most of the text is not copied once more on its way out.
+    if (!pending.empty() && (text.size() >= kDirect || pending.size() + text.size() > kPiece)) {
       file.write(pending);
       pending.clear();
     }
-    if (text.size() >= kPiece) {
+    if (text.size() >= kDirect) {
       file.write(text);
     } else {
       pending.append(text);
