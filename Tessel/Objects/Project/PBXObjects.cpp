@@ -47,17 +47,17 @@ constexpr std::size_t index(StoreTable table) { return static_cast<std::size_t>(
 
 ObjectTable::const_iterator ObjectTable::find(std::string_view identifier) const {
   auto it = std::lower_bound(entries_.begin(), entries_.end(), identifier,
-                             [](const Entry& entry, std::string_view key) { return entry.first < key; });
-  return it != entries_.end() && it->first == identifier ? it : entries_.end();
+                             [](const Entry& entry, std::string_view key) { return entry.first.view() < key; });
+  return it != entries_.end() && it->first.view() == identifier ? it : entries_.end();
 }
 
-void ObjectTable::insertOrAssign(std::string identifier, std::shared_ptr<PBXObject> object) {
+void ObjectTable::insertOrAssign(std::string_view identifier, std::shared_ptr<PBXObject> object) {
   auto it = std::lower_bound(entries_.begin(), entries_.end(), identifier,
-                             [](const Entry& entry, const std::string& key) { return entry.first < key; });
-  if (it != entries_.end() && it->first == identifier) {
+                             [](const Entry& entry, std::string_view key) { return entry.first.view() < key; });
+  if (it != entries_.end() && it->first.view() == identifier) {
     it->second = std::move(object);
   } else {
-    entries_.emplace(it, std::move(identifier), std::move(object));
+    entries_.emplace(it, TableKey(identifier), std::move(object));
   }
 }
 
@@ -188,7 +188,7 @@ std::map<std::string, std::shared_ptr<PBXBuildPhase>, std::less<>> PBXObjects::b
   std::map<std::string, std::shared_ptr<PBXBuildPhase>, std::less<>> result;
   for (auto t : kBuildPhaseTables) {
     for (const auto& [identifier, object] : *table(t)) {
-      result.try_emplace(identifier, std::static_pointer_cast<PBXBuildPhase>(object));
+      result.try_emplace(std::string(identifier.view()), std::static_pointer_cast<PBXBuildPhase>(object));
     }
   }
   return result;
@@ -197,7 +197,7 @@ std::map<std::string, std::shared_ptr<PBXBuildPhase>, std::less<>> PBXObjects::b
 std::vector<PBXBuildPhaseFile> PBXObjects::buildPhaseFiles() const {
   // Flat lists sorted stably and rid of repeats: the first phase by identifier (and, for one
   // identifier in two tables, by table) keeps a build file, as it would in ordered maps.
-  std::vector<std::pair<const std::string*, std::shared_ptr<PBXBuildPhase>>> phases;
+  std::vector<std::pair<const TableKey*, std::shared_ptr<PBXBuildPhase>>> phases;
   std::vector<std::shared_ptr<const ObjectTable>> snapshots;
   for (auto t : kBuildPhaseTables) {
     snapshots.push_back(table(t));
@@ -236,7 +236,7 @@ std::vector<PBXBuildPhaseFile> PBXObjects::buildPhaseFiles() const {
   for (const auto& [identifier, object] : *table(T::buildFiles)) {
     const PBXObject* file = object.get();
     auto found = std::lower_bound(firsts.begin(), firsts.end(), std::pair<const PBXObject*, std::size_t>(file, 0));
-    if (found == firsts.end() || found->first != file || file->uuid() != identifier) continue;
+    if (found == firsts.end() || found->first != file || file->uuid() != identifier.view()) continue;
     result.emplace_back(files[found->second], *owners[found->second]);
   }
   if (result.size() == firsts.size()) return result;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <compare>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <utility>
@@ -43,11 +46,41 @@ class PBXTarget;
 class PBXBuildPhase;
 struct PBXBuildPhaseFile;
 
+// An identifier as a table keeps it. The 24 characters Xcode writes are held in place, so that
+// filling the tables of a large file allocates nothing per object; a longer identifier (a
+// temporary one) is held in a text of its own.
+class TableKey {
+ public:
+  TableKey() = default;
+  explicit TableKey(std::string_view text) : size_(static_cast<std::uint32_t>(text.size())) {
+    if (text.size() <= kInline) {
+      std::copy(text.begin(), text.end(), inline_.begin());
+    } else {
+      long_ = std::make_unique<std::string>(text);
+    }
+  }
+  TableKey(const TableKey& other) : TableKey(other.view()) {}
+  TableKey(TableKey&&) noexcept = default;
+  TableKey& operator=(const TableKey& other) { return *this = TableKey(other.view()); }
+  TableKey& operator=(TableKey&&) noexcept = default;
+
+  std::string_view view() const { return long_ ? std::string_view(*long_) : std::string_view(inline_.data(), size_); }
+  operator std::string_view() const { return view(); }
+  bool operator==(const TableKey& other) const { return view() == other.view(); }
+  auto operator<=>(const TableKey& other) const { return view() <=> other.view(); }
+
+ private:
+  static constexpr std::size_t kInline = 24;
+  std::array<char, kInline> inline_{};
+  std::uint32_t size_ = 0;
+  std::unique_ptr<std::string> long_;
+};
+
 // One table of the store: objects by identifier, in identifier order, held in one sorted array
 // (a file's tables are filled in one pass and then mostly read).
 class ObjectTable {
  public:
-  using Entry = std::pair<std::string, std::shared_ptr<PBXObject>>;
+  using Entry = std::pair<TableKey, std::shared_ptr<PBXObject>>;
   using const_iterator = std::vector<Entry>::const_iterator;
 
   const_iterator begin() const { return entries_.begin(); }
@@ -57,12 +90,12 @@ class ObjectTable {
   const_iterator find(std::string_view identifier) const;
 
   // Files the object under the identifier, replacing an object already there.
-  void insertOrAssign(std::string identifier, std::shared_ptr<PBXObject> object);
+  void insertOrAssign(std::string_view identifier, std::shared_ptr<PBXObject> object);
   void erase(const_iterator position) { entries_.erase(position); }
   // Many objects at once: appended as they come, then put in order once; of objects under the
   // same identifier, the last one appended stays.
-  void append(std::string identifier, std::shared_ptr<PBXObject> object) {
-    entries_.emplace_back(std::move(identifier), std::move(object));
+  void append(std::string_view identifier, std::shared_ptr<PBXObject> object) {
+    entries_.emplace_back(TableKey(identifier), std::move(object));
   }
   void restoreOrder();
   void reserve(std::size_t count) { entries_.reserve(count); }
@@ -81,8 +114,8 @@ class TableView {
   class iterator {
    public:
     explicit iterator(ObjectTable::const_iterator it) : it_(it) {}
-    std::pair<const std::string&, T&> operator*() const {
-      return {it_->first, static_cast<T&>(*it_->second)};
+    std::pair<std::string_view, T&> operator*() const {
+      return {it_->first.view(), static_cast<T&>(*it_->second)};
     }
     iterator& operator++() {
       ++it_;
