@@ -29,11 +29,6 @@ namespace {
 
 using Identifiers = std::vector<std::string>;
 
-// A file element's name, else its path; none when it has neither.
-const std::optional<std::string>& nameOrPath(const PBXFileElement& element) {
-  return element.name ? element.name : element.path;
-}
-
 std::string_view orEmpty(const std::optional<std::string>& text) { return text ? std::string_view(*text) : std::string_view(); }
 
 // The component a build phase adds to its target's path.
@@ -52,10 +47,6 @@ std::optional<std::string_view> phaseName(const PBXBuildPhase& phase) {
     case ObjectKind::PBXRezBuildPhase: return "Rez";
     default: return std::nullopt;
   }
-}
-
-bool isGroup(ObjectKind kind) {
-  return kind == ObjectKind::PBXGroup || kind == ObjectKind::PBXVariantGroup || kind == ObjectKind::XCVersionGroup;
 }
 
 }  // namespace
@@ -173,8 +164,8 @@ void ReferenceGenerator::projectAndTargets(PBXProject& project, const Names& roo
     auto file = follow<PBXFileReference>(fileEntry->second);
     auto productGroup = follow<PBXGroup>(groupEntry->second);
     if (!file || !productGroup) continue;
-    fix(*file, plus(root, nameOrPath(*file)));
-    group(std::move(productGroup), plus(root, orEmpty(nameOrPath(*file))));
+    fix(*file, plus(root, file->nameOrPath()));
+    group(std::move(productGroup), plus(root, orEmpty(file->nameOrPath())));
   }
   for (const auto& target : targets) this->target(*target, root);
   if (auto list = follow<XCConfigurationList>(project.buildConfigurationListReference)) configurationList(*list, root);
@@ -204,7 +195,7 @@ void ReferenceGenerator::group(std::shared_ptr<PBXGroup> top, const Names& ident
   std::deque<Frame> stack;
   auto enter = [&](std::shared_ptr<PBXGroup> group, const Names& parent) {
     if (!walkedGroups_.insert(group.get()).second) return;
-    Names path = plus(parent, nameOrPath(*group));
+    Names path = plus(parent, group->nameOrPath());
     stack.push_back({std::move(group), std::move(path)});
     fix(*stack.back().group, stack.back().path);
   };
@@ -218,10 +209,10 @@ void ReferenceGenerator::group(std::shared_ptr<PBXGroup> top, const Names& ident
     auto child = follow<PBXFileElement>(frame.group->childrenReferences[frame.next++]);
     if (!child) continue;
     const Names& path = frame.path;
-    if (isGroup(child->kind())) {
-      enter(std::static_pointer_cast<PBXGroup>(std::move(child)), path);
+    if (auto subgroup = objectCast<PBXGroup>(child)) {
+      enter(std::move(subgroup), path);
     } else if (child->kind() == ObjectKind::PBXFileReference) {
-      fix(*child, plus(path, nameOrPath(*child)));
+      fix(*child, plus(path, child->nameOrPath()));
     } else if (child->kind() == ObjectKind::PBXReferenceProxy) {
       auto& proxy = static_cast<PBXReferenceProxy&>(*child);
       const Names proxyPath = plus(path, proxy.path);

@@ -74,7 +74,7 @@ void appendBuildFileComment(std::string& out, const PBXBuildFile* buildFile, std
   std::shared_ptr<XCSwiftPackageProductDependency> product;
   if (buildFile) {
     element = buildFile->file();
-    if (element) name = element->name ? &*element->name : element->path ? &*element->path : nullptr;
+    if (element && element->nameOrPath()) name = &*element->nameOrPath();
     if (!name && (product = buildFile->product())) name = &product->productName;
   }
   out.append(name ? std::string_view(*name) : std::string_view("(null)")).append(" in ").append(phaseName);
@@ -96,10 +96,9 @@ void PBXBuildPhaseFile::plistFields(PlistFields& fields, const PBXProj&) const {
   fields.text("isa", "PBXBuildFile");
   if (file.fileReference) {
     auto element = file.fileReference->getObject<PBXFileElement>();
-    const std::string* comment = element ? (element->name ? &*element->name : element->path ? &*element->path : nullptr)
-                                         : nullptr;
-    fields.reference("fileRef", *file.fileReference,
-                     comment ? std::optional<std::string_view>(*comment) : std::nullopt);
+    std::optional<std::string_view> comment;
+    if (element && element->nameOrPath()) comment = *element->nameOrPath();
+    fields.reference("fileRef", *file.fileReference, comment);
   }
   if (file.productReference) {
     auto product = file.product();

@@ -33,7 +33,8 @@ class PBXFileElement : public PBXContainerItem, public PlistSerializable {
   std::weak_ptr<PBXFileElement> parent;
 
   // The display name: `name`, else `path`.
-  std::optional<std::string> fileName() const { return name ? name : path; }
+  const std::optional<std::string>& nameOrPath() const { return name ? name : path; }
+  std::optional<std::string> fileName() const { return nameOrPath(); }
 
   // Makes a group the parent of each of its resolvable children, depth first through subgroups.
   // Nothing for other elements. Children lists that loop are walked once.

@@ -19,7 +19,7 @@ void PBXFileReference::decode(ObjectDecoder& decoder) {
 std::optional<std::string> PBXFileReference::keyComment() const { return fileName(); }
 
 bool PBXFileReference::appendKeyComment(std::string& out) const {
-  const auto& comment = name ? name : path;
+  const auto& comment = nameOrPath();
   if (comment) out += *comment;
   return comment.has_value();
 }

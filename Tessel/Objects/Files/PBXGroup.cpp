@@ -186,7 +186,7 @@ void PBXGroup::plistFields(PlistFields& fields, const PBXProj& proj) const {
   fields.identifiers("children", childrenReferences, [](const PBXObjectReference& child, std::string& out) {
     auto element = child.getObject<PBXFileElement>();
     if (!element) return false;
-    const auto& name = element->name ? element->name : element->path;
+    const auto& name = element->nameOrPath();
     if (!name) return false;
     out += *name;
     return true;

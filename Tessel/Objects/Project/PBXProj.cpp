@@ -158,7 +158,6 @@ void PBXProj::write(const platform::FilePath& path, bool override, const PBXOutp
       file.write(std::string_view(existing).substr(0, same));
       std::string().swap(existing);
       same = std::string::npos;
-      pending.reserve(kPiece);
     }
     // A large piece (a run of entries) goes to the file as it is; only small ones are gathered,
     // so that most of the text is not copied once more on its way out.

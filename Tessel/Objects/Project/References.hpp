@@ -77,7 +77,7 @@ template <class Element>
 std::optional<std::string> nameOrPathOf(const ReferencePtr& reference) {
   auto element = reference ? reference->getObject<Element>() : nullptr;
   if (!element) return std::nullopt;
-  return element->name ? element->name : element->path;
+  return element->nameOrPath();
 }
 
 // The shared pointer that owns an object made by `create` or decoding (its reference's object
