@@ -80,7 +80,9 @@ __m128i shortText(const char* p, std::size_t n) {
 }
 #endif
 
-bool bare(std::string_view text) {
+}  // namespace
+
+bool writtenBare(std::string_view text) {
   if (text.empty()) return false;
   bool anySpecial = false;
   const char* p = text.data();
@@ -121,6 +123,8 @@ bool bare(std::string_view text) {
          (text.find("//") == std::string_view::npos && text.find("___") == std::string_view::npos);
 }
 
+namespace {
+
 // Where the next character that needs an escape may be: the first of `\`, `"`, tab or line feed
 // at or after `from`; the text's size when there is none.
 std::size_t nextEscape(std::string_view text, std::size_t from) {
@@ -144,17 +148,15 @@ std::size_t nextEscape(std::string_view text, std::size_t from) {
 
 }  // namespace
 
-bool writtenBare(std::string_view text) { return bare(text); }
-
 void appendValidString(std::string& out, std::string_view text) {
-  if (text.empty()) {
-    out += "\"\"";
-    return;
-  }
-  if (bare(text)) {
+  if (writtenBare(text)) {
     out += text;
-    return;
+  } else {
+    appendQuotedString(out, text);
   }
+}
+
+void appendQuotedString(std::string& out, std::string_view text) {
   out += '"';
   // Every quote and backslash is escaped, also one that follows a combining or prepended mark:
   // leaving one bare would end the string early and corrupt the file.

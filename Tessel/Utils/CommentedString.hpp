@@ -32,6 +32,8 @@ struct CommentedString {
 bool writtenBare(std::string_view text);
 // Appends the written form of a text (see CommentedString::validString) to `out`.
 void appendValidString(std::string& out, std::string_view text);
+// Appends the text quoted, with its escapes: the written form of a text that is not written bare.
+void appendQuotedString(std::string& out, std::string_view text);
 std::string validString(std::string_view text);
 
 }  // namespace tessel

@@ -101,7 +101,7 @@ class Output {
       return;
     }
     quoted_.clear();
-    appendValidString(quoted_, text);
+    appendQuotedString(quoted_, text);
     append(quoted_);
   }
 
