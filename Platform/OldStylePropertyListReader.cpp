@@ -49,12 +49,20 @@ constexpr std::array<std::uint8_t, 256> kClasses = [] {
 
 inline std::uint8_t classOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
 
+// The byte-wise scan: the first byte at or after `p` outside a class.
+inline const char* skipClassRun(const char* p, const char* end, std::uint8_t wanted) {
+  while (p != end && (classOf(*p) & wanted)) ++p;
+  return p;
+}
+
 // The two runs that make up most of a project file, whitespace (indentation, line ends) and bare
-// text (identifiers, keys), are scanned 16 bytes at a time where the machine allows; each gives
-// the first byte that does not belong to the run, exactly as the byte-wise loop would.
-#if defined(__SSE2__)
+// text (identifiers, keys), and plain quoted text are scanned 16 bytes at a time where the machine
+// allows; the byte-wise scan takes the tail. Each gives the first byte that does not belong to the
+// run, exactly as the byte-wise scan alone would.
+
 // Whitespace: space and \t \n \v \f \r (0x09-0x0D).
 inline const char* skipSpaceRun(const char* p, const char* end) {
+#if defined(__SSE2__)
   const __m128i space = _mm_set1_epi8(' ');
   const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80 - 0x09));  // 0x09-0x0D to -128..-124
   const __m128i limit = _mm_set1_epi8(static_cast<char>(-128 + 5));
@@ -65,12 +73,13 @@ inline const char* skipSpaceRun(const char* p, const char* end) {
     if (in != 0xFFFF) return p + __builtin_ctz(~in);
     p += 16;
   }
-  while (p != end && (classOf(*p) & kSpace)) ++p;
-  return p;
+#endif
+  return skipClassRun(p, end, kSpace);
 }
 
 // Bare text that needs no attention: the kBareNotSlash class, which is ASCII only.
 inline const char* skipBareRun(const char* p, const char* end) {
+#if defined(__SSE2__)
   const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
   // Bytes 0x21-0x7E, seen as signed after flipping the top bit: -95..-2.
   const __m128i low = _mm_set1_epi8(static_cast<char>(-96));
@@ -96,13 +105,14 @@ inline const char* skipBareRun(const char* p, const char* end) {
     if (in != 0xFFFF) return p + __builtin_ctz(~in);
     p += 16;
   }
-  while (p != end && (classOf(*p) & kBareNotSlash)) ++p;
-  return p;
+#endif
+  return skipClassRun(p, end, kBareNotSlash);
 }
 
 // Quoted text up to the closing quote, a backslash, a zero character or a non-ASCII byte: the
 // kPlainDouble or kPlainSingle class, after the quote.
 inline const char* skipPlainRun(const char* p, const char* end, char quote) {
+#if defined(__SSE2__)
   const __m128i closing = _mm_set1_epi8(quote);
   const __m128i backslash = _mm_set1_epi8('\\');
   const __m128i zero = _mm_setzero_si128();
@@ -114,27 +124,9 @@ inline const char* skipPlainRun(const char* p, const char* end, char quote) {
     if (out != 0) return p + __builtin_ctz(out);
     p += 16;
   }
-  const std::uint8_t plain = quote == '"' ? kPlainDouble : kPlainSingle;
-  while (p != end && (classOf(*p) & plain)) ++p;
-  return p;
-}
-#else
-inline const char* skipSpaceRun(const char* p, const char* end) {
-  while (p != end && (classOf(*p) & kSpace)) ++p;
-  return p;
-}
-
-inline const char* skipBareRun(const char* p, const char* end) {
-  while (p != end && (classOf(*p) & kBareNotSlash)) ++p;
-  return p;
-}
-
-inline const char* skipPlainRun(const char* p, const char* end, char quote) {
-  const std::uint8_t plain = quote == '"' ? kPlainDouble : kPlainSingle;
-  while (p != end && (classOf(*p) & plain)) ++p;
-  return p;
-}
 #endif
+  return skipClassRun(p, end, quote == '"' ? kPlainDouble : kPlainSingle);
+}
 
 inline int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
