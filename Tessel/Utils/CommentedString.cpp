@@ -85,9 +85,9 @@ __m128i shortText(const char* p, std::size_t n) {
 bool writtenBare(std::string_view text) {
   if (text.empty()) return false;
   bool anySpecial = false;
-  const char* p = text.data();
   const std::size_t n = text.size();
 #if defined(__SSE2__)
+  const char* p = text.data();
   if (n < 16) {
     const auto classes = classify(shortText(p, n));
     if (classes.bare != 0xFFFF) return false;
