@@ -35,7 +35,7 @@ std::shared_ptr<tessel::PBXGroup> mainGroup(const tessel::Tessel& project) {
 // True when one of the phase's build files is for the file reference.
 bool holdsBuildFileFor(const tessel::PBXBuildPhase& phase, const tessel::PBXFileReference& file) {
   if (!phase.fileReferences) return false;
-  const std::string& identifier = file.reference()->value();
+  const std::string_view identifier = file.reference()->value();
   for (const auto& buildFileReference : *phase.fileReferences) {
     auto buildFile = buildFileReference->getObject<tessel::PBXBuildFile>();
     if (buildFile && buildFile->fileReference && buildFile->fileReference->value() == identifier) return true;

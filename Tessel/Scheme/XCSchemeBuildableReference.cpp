@@ -45,7 +45,7 @@ XCSchemeBuildableReference XCSchemeBuildableReference::fromElement(const XMLElem
 }
 
 std::optional<std::string> XCSchemeBuildableReference::blueprintIdentifier() const {
-  if (const auto* reference = std::get_if<ReferencePtr>(&blueprint_)) return (*reference)->value();
+  if (const auto* reference = std::get_if<ReferencePtr>(&blueprint_)) return std::string((*reference)->value());
   if (const auto* text = std::get_if<std::string>(&blueprint_)) return *text;
   return std::nullopt;
 }

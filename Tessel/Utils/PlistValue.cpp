@@ -90,7 +90,7 @@ class TreeFields final : public PlistFields {
       if (!reference) continue;
       std::string comment;
       const bool commented = commentOf(*reference, comment);
-      elements.emplace_back(CommentedString(reference->value(),
+      elements.emplace_back(CommentedString(std::string(reference->value()),
                                             commented ? std::optional<std::string>(std::move(comment)) : std::nullopt));
     }
     set(key, PlistValue(std::move(elements)));

@@ -61,7 +61,7 @@ ReferencePtr PBXObjectReferenceRepository::getOrCreate(std::string_view identifi
       const Slot& slot = shard.slots[at];
       if (slot.words == words) return slot.reference;
     }
-    auto reference = PBXObjectReference::makePermanent(std::string(identifier), objects);
+    auto reference = PBXObjectReference::makePermanent(identifier, objects);
     shard.slots[at] = Slot{words, reference};
     ++shard.numbered;
     return reference;
@@ -70,7 +70,7 @@ ReferencePtr PBXObjectReferenceRepository::getOrCreate(std::string_view identifi
   Shard& shard = shards_[hash % kShards];
   std::lock_guard guard(shard.lock);
   if (auto found = shard.references.find(identifier); found != shard.references.end()) return found->second;
-  auto reference = PBXObjectReference::makePermanent(std::string(identifier), objects);
+  auto reference = PBXObjectReference::makePermanent(identifier, objects);
   shard.references.emplace(reference->value(), reference);
   return reference;
 }

@@ -259,7 +259,7 @@ void ReferenceGenerator::dependency(PBXTargetDependency& dependency, const Names
     if (proxy && proxy->remoteGlobalIDReference) {
       const auto& remote = *proxy->remoteGlobalIDReference;
       std::string text = remote.kind() == PBXContainerItemProxy::RemoteGlobalIDReference::Case::reference
-                             ? remote.reference()->value()
+                             ? std::string(remote.reference()->value())
                              : remote.text();
       fix(*proxy, plus(identifiers, std::move(text)));
     }

@@ -17,7 +17,7 @@ using Proxy = PBXContainerItemProxy;
 const ReferencePtr& knownPortalReference(const Proxy::ContainerPortal& portal) {
   if (portal.kind() == Proxy::ContainerPortal::Case::unknownObject) {
     const auto& object = portal.object();
-    std::string printed = object ? "unknownObject(" + std::string(object->isa()) + " " + object->uuid() + ")"
+    std::string printed = object ? "unknownObject(" + std::string(object->isa()) + " " + std::string(object->uuid()) + ")"
                                  : std::string("unknownObject(nil)");
     throw std::invalid_argument(
         "Container portal is mandatory field that has to be set to a known value instead of: " + printed);
@@ -72,7 +72,7 @@ Proxy::RemoteGlobalIDReference Proxy::RemoteGlobalIDReference::string(std::strin
 Proxy::RemoteGlobalID Proxy::RemoteGlobalIDReference::id() const {
   if (kind_ == Case::string) return RemoteGlobalID::string(text_);
   if (auto object = resolved<PBXObject>(reference_)) return RemoteGlobalID::object(std::move(object));
-  return RemoteGlobalID::string(reference_ ? reference_->value() : std::string());
+  return RemoteGlobalID::string(reference_ ? std::string(reference_->value()) : std::string());
 }
 
 bool Proxy::RemoteGlobalIDReference::operator==(const RemoteGlobalIDReference& other) const {

@@ -8,7 +8,7 @@ namespace tessel {
 
 std::shared_ptr<PBXObjects> PBXObject::objects() const {
   if (auto store = reference_->objects()) return store;
-  throw PBXObjectError::orphaned(std::string(isa()), uuid());
+  throw PBXObjectError::orphaned(std::string(isa()), std::string(uuid()));
 }
 
 bool PBXObject::isEqual(const PBXObject&) const { return true; }

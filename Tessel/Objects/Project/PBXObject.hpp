@@ -47,7 +47,7 @@ class PBXObject {
   std::string_view isa() const { return kindInfo(kind()).isa; }
 
   const ReferencePtr& reference() const { return reference_; }
-  const std::string& uuid() const { return reference_->value(); }
+  std::string_view uuid() const { return reference_->value(); }
 
   // A word the identifier generator appends to this object's name path; only callers set it.
   std::optional<std::string> context;

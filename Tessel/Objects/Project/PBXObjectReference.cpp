@@ -12,16 +12,16 @@ std::string temporaryIdentifier() { return "TEMP_" + platform::uuidString(); }
 
 }  // namespace
 
-PBXObjectReference::PBXObjectReference(std::string value, bool temporary, const std::shared_ptr<PBXObjects>& objects)
-    : value_(std::move(value)), temporary_(temporary), objects_(objects) {}
+PBXObjectReference::PBXObjectReference(std::string_view value, bool temporary, const std::shared_ptr<PBXObjects>& objects)
+    : value_(value), temporary_(temporary), objects_(objects) {}
 
 std::shared_ptr<PBXObjectReference> PBXObjectReference::makeTemporary(const std::shared_ptr<PBXObjects>& objects) {
   return std::make_shared<PBXObjectReference>(temporaryIdentifier(), true, objects);
 }
 
-std::shared_ptr<PBXObjectReference> PBXObjectReference::makePermanent(std::string value,
+std::shared_ptr<PBXObjectReference> PBXObjectReference::makePermanent(std::string_view value,
                                                                       const std::shared_ptr<PBXObjects>& objects) {
-  return std::make_shared<PBXObjectReference>(std::move(value), false, objects);
+  return std::make_shared<PBXObjectReference>(value, false, objects);
 }
 
 std::shared_ptr<PBXObject> PBXObjectReference::lookUp(bool throwing) const {
@@ -33,7 +33,7 @@ std::shared_ptr<PBXObject> PBXObjectReference::lookUp(bool throwing) const {
   return store->get(value_);
 }
 
-void PBXObjectReference::throwNotFound() const { throw PBXObjectError::objectNotFound(value_); }
+void PBXObjectReference::throwNotFound() const { throw PBXObjectError::objectNotFound(std::string(value_.view())); }
 
 void PBXObjectReference::rekey(std::string value, bool temporary) {
   // Only this reference's own object moves: another object that happens to share the identifier
@@ -41,7 +41,7 @@ void PBXObjectReference::rekey(std::string value, bool temporary) {
   auto store = objects();
   auto own = object();
   bool moved = store && own && own->reference().get() == this && store->removeExactly(*own);
-  value_ = std::move(value);
+  value_ = IdentifierText(value);
   temporary_ = temporary;
   if (moved) store->add(own);
 }
@@ -51,7 +51,7 @@ void PBXObjectReference::fix(std::string value) { rekey(std::move(value), false)
 void PBXObjectReference::invalidate() { rekey(temporaryIdentifier(), true); }
 
 std::shared_ptr<PBXObjectReference> PBXObjectReference::copy() const {
-  return std::make_shared<PBXObjectReference>(value_, temporary_, nullptr);
+  return std::make_shared<PBXObjectReference>(value_.view(), temporary_, nullptr);
 }
 
 bool sameIdentifier(const ReferencePtr& a, const ReferencePtr& b) {

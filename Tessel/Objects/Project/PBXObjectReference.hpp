@@ -9,6 +9,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "Tessel/Objects/Project/IdentifierText.hpp"
 #include "Tessel/Objects/Project/ObjectKind.hpp"
 
 namespace tessel {
@@ -56,14 +57,14 @@ class PBXObjectReference {
   // A new temporary reference: "TEMP_" followed by a fresh UUID text.
   static std::shared_ptr<PBXObjectReference> makeTemporary(const std::shared_ptr<PBXObjects>& objects = nullptr);
   // A permanent reference with the given identifier, linked to a store.
-  static std::shared_ptr<PBXObjectReference> makePermanent(std::string value,
+  static std::shared_ptr<PBXObjectReference> makePermanent(std::string_view value,
                                                            const std::shared_ptr<PBXObjects>& objects);
 
-  PBXObjectReference(std::string value, bool temporary, const std::shared_ptr<PBXObjects>& objects);
+  PBXObjectReference(std::string_view value, bool temporary, const std::shared_ptr<PBXObjects>& objects);
   PBXObjectReference(const PBXObjectReference&) = delete;
   PBXObjectReference& operator=(const PBXObjectReference&) = delete;
 
-  const std::string& value() const { return value_; }
+  std::string_view value() const { return value_.view(); }
   bool isTemporary() const { return temporary_; }
 
   // The store this reference resolves through; null when it was never set or has been released.
@@ -120,7 +121,7 @@ class PBXObjectReference {
   [[noreturn]] void throwNotFound() const;
   void rekey(std::string value, bool temporary);
 
-  std::string value_;
+  IdentifierText value_;
   bool temporary_;
   mutable std::atomic<std::weak_ptr<PBXObjects>> objects_;
   // Written by resolution on any thread, hence atomic.

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Tessel/Objects/Project/IdentifierText.hpp"
 #include "Tessel/Objects/Project/ObjectKind.hpp"
 #include "Tessel/Objects/Project/PBXObject.hpp"
 
@@ -46,35 +47,8 @@ class PBXTarget;
 class PBXBuildPhase;
 struct PBXBuildPhaseFile;
 
-// An identifier as a table keeps it. The 24 characters Xcode writes are held in place, so that
-// filling the tables of a large file allocates nothing per object; a longer identifier (a
-// temporary one) is held in a text of its own.
-class TableKey {
- public:
-  TableKey() = default;
-  explicit TableKey(std::string_view text) : size_(static_cast<std::uint32_t>(text.size())) {
-    if (text.size() <= kInline) {
-      std::copy(text.begin(), text.end(), inline_.begin());
-    } else {
-      long_ = std::make_unique<std::string>(text);
-    }
-  }
-  TableKey(const TableKey& other) : TableKey(other.view()) {}
-  TableKey(TableKey&&) noexcept = default;
-  TableKey& operator=(const TableKey& other) { return *this = TableKey(other.view()); }
-  TableKey& operator=(TableKey&&) noexcept = default;
-
-  std::string_view view() const { return long_ ? std::string_view(*long_) : std::string_view(inline_.data(), size_); }
-  operator std::string_view() const { return view(); }
-  bool operator==(const TableKey& other) const { return view() == other.view(); }
-  auto operator<=>(const TableKey& other) const { return view() <=> other.view(); }
-
- private:
-  static constexpr std::size_t kInline = 24;
-  std::array<char, kInline> inline_{};
-  std::uint32_t size_ = 0;
-  std::unique_ptr<std::string> long_;
-};
+// An identifier as a table keeps it.
+using TableKey = IdentifierText;
 
 // One table of the store: objects by identifier, in identifier order, held in one sorted array
 // (a file's tables are filled in one pass and then mostly read).

@@ -458,7 +458,7 @@ constexpr Section kSections[] = {
 // One entry of a section: the object that describes it and the identifier it is written under.
 struct SectionEntry {
   const PlistSerializable* object;
-  const std::string* identifier;
+  std::string_view identifier;
 };
 
 // Renders a section's entries and hands the text to the sink. Entries render on several threads,
@@ -484,7 +484,7 @@ void writeSection(const std::function<void(std::string_view)>& sink, std::string
     text.reserve((end - begin) * (oneLine ? 160 : 400));
     try {
       for (std::size_t index = begin; index < end; ++index) {
-        renderer.entry(text, *entries[index].object, proj, *entries[index].identifier, !oneLine);
+        renderer.entry(text, *entries[index].object, proj, entries[index].identifier, !oneLine);
         // Entries of one kind take about the same room: the first few tell how much the run needs.
         if (index == begin + kSample - 1 && end - begin > 2 * kSample) {
           text.reserve(text.size() / kSample * (end - begin) * 9 / 8);
@@ -528,7 +528,7 @@ void writeObjectsSection(const std::function<void(std::string_view)>& sink, cons
       lastClass = &objectClass;
     }
     entries.push_back({reinterpret_cast<const PlistSerializable*>(reinterpret_cast<const char*>(object) + offset),
-                       &object->uuid()});
+                       object->uuid()});
   }
   writeSection(sink, section.name, entries, section.oneLine, proj);
 }
@@ -545,7 +545,7 @@ void writeBuildFileSection(const std::function<void(std::string_view)>& sink, co
   }
   std::vector<SectionEntry> entries;
   entries.reserve(ordered.size());
-  for (const auto* pair : ordered) entries.push_back({pair, &pair->buildFile->uuid()});
+  for (const auto* pair : ordered) entries.push_back({pair, pair->buildFile->uuid()});
   writeSection(sink, section.name, entries, section.oneLine, proj);
 }
 
@@ -602,7 +602,7 @@ void PBXProjEncoder::encode(PBXProj& proj, const std::function<void(std::string_
   }
   out.clear();
   out += "\t};\n";
-  top.entry("rootObject", CommentedString(proj.rootObjectReference->value(), "Project object"), true);
+  top.entry("rootObject", CommentedString(std::string(proj.rootObjectReference->value()), "Project object"), true);
   out += "}\n";
   sink(out.view());
 }

@@ -444,7 +444,7 @@ PlistValue PBXProject::attributesValue() const {
       PlistDictionary values;
       for (const auto& [key, value] : table) {
         if (auto linked = std::get_if<ReferencePtr>(&value)) {
-          if (*linked) values.emplace_back(key, (*linked)->value());
+          if (*linked) values.emplace_back(key, std::string((*linked)->value()));
         } else {
           values.emplace_back(key, std::get<PropertyList>(value));
         }

@@ -55,7 +55,7 @@ std::vector<ReferencePtr> referencesOf(const std::vector<std::shared_ptr<T>>& ob
 
 // An identifier as written: the reference's text with an optional comment.
 inline PlistValue referenceValue(const PBXObjectReference& reference, std::optional<std::string> comment = std::nullopt) {
-  return PlistValue(CommentedString(reference.value(), std::move(comment)));
+  return PlistValue(CommentedString(std::string(reference.value()), std::move(comment)));
 }
 
 // Field comparisons of the kinds' equality: references compare by identifier text alone, lists

@@ -40,7 +40,7 @@ TEST(ReferenceTest, NewObjectsHaveTemporaryIdentifiersAndResolveToThemselves) {
   auto group = PBXObject::create<PBXGroup>();
   const auto& reference = *group->reference();
   EXPECT_TRUE(reference.isTemporary());
-  EXPECT_TRUE(std::regex_match(reference.value(), std::regex("TEMP_[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}")));
+  EXPECT_TRUE(std::regex_match(std::string(reference.value()), std::regex("TEMP_[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}")));
   EXPECT_NE(reference.value(), PBXObject::create<PBXGroup>()->uuid());
   EXPECT_EQ(reference.getObject<PBXGroup>(), group);
   EXPECT_EQ(reference.getObject<PBXFileElement>(), group);  // a base class resolves too
@@ -245,7 +245,7 @@ TEST(StoreTest, BuildPhaseFilePairsEachListedBuildFileOnce) {
   resources->fileReferences = {{later->reference(), own->reference(), shared->reference()}};
   auto identifiers = [&] {
     std::vector<std::string> result;
-    for (const auto& pair : store->buildPhaseFiles()) result.push_back(pair.buildFile->uuid() + pair.buildPhase->uuid());
+    for (const auto& pair : store->buildPhaseFiles()) result.push_back(std::string(pair.buildFile->uuid()) + std::string(pair.buildPhase->uuid()));
     return result;
   };
   EXPECT_EQ(identifiers(), (std::vector<std::string>{"B1P1", "B2P2", "B4P2"}));
@@ -259,7 +259,7 @@ TEST(StoreTest, WalksAreSafeWhileTheActionReKeys) {
   for (int i = 0; i < 50; ++i) objects.push_back(PBXObject::create<PBXFileReference>());
   auto store = PBXObjects::make(objects);
   std::set<std::string> before;
-  for (const auto& object : objects) before.insert(object->uuid());
+  for (const auto& object : objects) before.emplace(object->uuid());
 
   std::set<const PBXObject*> visited;
   store->forEach([&](PBXObject& object) {
@@ -269,7 +269,7 @@ TEST(StoreTest, WalksAreSafeWhileTheActionReKeys) {
   EXPECT_EQ(visited.size(), objects.size());
   for (const auto& object : objects) {
     EXPECT_EQ(store->get(object->uuid()), object);
-    EXPECT_FALSE(before.contains(object->uuid()));
+    EXPECT_FALSE(before.contains(std::string(object->uuid())));
   }
   for (const auto& identifier : before) EXPECT_EQ(store->get(identifier), nullptr);
 

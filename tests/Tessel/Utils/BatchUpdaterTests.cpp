@@ -335,7 +335,7 @@ TEST(BatchUpdaterTest, AGroupInNoStoreCannotBeExtended) {
                 updater.createChildGroups(loose, "/projects/Lanternfish/Loose", {"A"});
               });
             }),
-            "Trying to use object PBXGroup with reference '" + loose->uuid() + "' before being added to any project");
+            "Trying to use object PBXGroup with reference '" + std::string(loose->uuid()) + "' before being added to any project");
 }
 
 }  // namespace

@@ -345,8 +345,8 @@ TEST(BuildPhaseTest, AddFileReusesOrAppends) {
   EXPECT_EQ(added->fileReference, lib->reference());
   EXPECT_EQ(added->buildPhase.lock(), sources);
   std::vector<std::string> identifiers;
-  for (const auto& reference : *sources->fileReferences) identifiers.push_back(reference->value());
-  EXPECT_EQ(identifiers, (std::vector<std::string>{"BF1", "BF2", "BF3", added->uuid()}));
+  for (const auto& reference : *sources->fileReferences) identifiers.emplace_back(reference->value());
+  EXPECT_EQ(identifiers, (std::vector<std::string>{"BF1", "BF2", "BF3", std::string(added->uuid())}));
   EXPECT_EQ(sources->add(lib), added);
   EXPECT_EQ(sources->fileReferences->size(), 4u);
   // Every listed build file now links to the phase.
@@ -359,7 +359,7 @@ TEST(BuildPhaseTest, AddFileReusesOrAppends) {
   ASSERT_TRUE(resources->fileReferences);
   EXPECT_EQ(*resources->fileReferences, std::vector<ReferencePtr>{resource->reference()});
   auto [key, value] = resources->plistKeyAndValue(objects.proj, "RES");
-  EXPECT_EQ(*value.find("files"), PlistValue(PlistValue::Array{id(resource->uuid(), "App.swift in Resources")}));
+  EXPECT_EQ(*value.find("files"), PlistValue(PlistValue::Array{id(std::string(resource->uuid()), "App.swift in Resources")}));
 }
 
 TEST(BuildPhaseTest, NewPhasesAndTheStore) {
@@ -377,7 +377,7 @@ TEST(BuildPhaseTest, NewPhasesAndTheStore) {
   } catch (const PBXObjectError& error) {
     EXPECT_EQ(error.kind(), PBXObjectError::Case::orphaned);
     EXPECT_EQ(error.description(),
-              "Trying to use object PBXSourcesBuildPhase with reference '" + phase->uuid() +
+              "Trying to use object PBXSourcesBuildPhase with reference '" + std::string(phase->uuid()) +
                   "' before being added to any project");
   }
   EXPECT_TRUE(phase->fileReferences->empty());

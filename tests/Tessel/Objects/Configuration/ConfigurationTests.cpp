@@ -261,8 +261,8 @@ TEST(ConfigurationListTest, LookupAndDefaultConfigurations) {
     EXPECT_EQ(objects.store->buildConfigurations().find(configuration->uuid()), configuration);
   }
   std::vector<std::string> identifiers;
-  for (const auto& reference : lt->buildConfigurationReferences) identifiers.push_back(reference->value());
-  EXPECT_EQ(identifiers, (std::vector<std::string>{"CD", "CR", made[0]->uuid(), made[1]->uuid()}));
+  for (const auto& reference : lt->buildConfigurationReferences) identifiers.emplace_back(reference->value());
+  EXPECT_EQ(identifiers, (std::vector<std::string>{"CD", "CR", std::string(made[0]->uuid()), std::string(made[1]->uuid())}));
   EXPECT_EQ(lt->configuration("Debug"), objects.get<XCBuildConfiguration>("CD"));
 
   // References that do not resolve are dropped.
@@ -288,7 +288,7 @@ TEST(ConfigurationListTest, AListInNoStoreHasNoOwner) {
     return false;
   };
   EXPECT_TRUE(orphaned([&] { list->objectWithConfigurationList(); }));
-  EXPECT_TRUE(orphaned([&] { list->plistKeyAndValue(proj, list->uuid()); }));
+  EXPECT_TRUE(orphaned([&] { list->plistKeyAndValue(proj, std::string(list->uuid())); }));
   EXPECT_TRUE(orphaned([&] { list->addDefaultConfigurations(); }));
   EXPECT_EQ(list->buildConfigurationReferences.size(), 1u);
 }

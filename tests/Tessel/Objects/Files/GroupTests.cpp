@@ -34,7 +34,7 @@ const platform::FilePath kRoot("/root");
 
 std::vector<std::string> identifiersOf(const std::vector<ReferencePtr>& references) {
   std::vector<std::string> result;
-  for (const auto& reference : references) result.push_back(reference->value());
+  for (const auto& reference : references) result.emplace_back(reference->value());
   return result;
 }
 

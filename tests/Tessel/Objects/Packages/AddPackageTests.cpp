@@ -210,8 +210,8 @@ TEST(AddSwiftPackageTest, ReusesWhatMatchesAndLinksTheProductAskedFor) {
     EXPECT_EQ(p.project->packages().size(), 1 + c.packages);
     std::vector<std::string> products, buildFiles;
     for (const auto& product : p.target("Lanternfish")->packageProductDependencies())
-      products.push_back(product->uuid());
-    for (const auto& buildFile : p.frameworkFiles("Lanternfish")) buildFiles.push_back(buildFile->uuid());
+      products.emplace_back(product->uuid());
+    for (const auto& buildFile : p.frameworkFiles("Lanternfish")) buildFiles.emplace_back(buildFile->uuid());
     EXPECT_EQ(products, c.products);
     EXPECT_EQ(buildFiles, c.buildFiles);
     if (c.products.size() == 1) {
@@ -337,7 +337,7 @@ TEST(AddPackageTest, FailuresChangeNothing) {
 TEST(AddPackageTest, AProjectInNoStoreIsRefused) {
   auto project = PBXObject::create<PBXProject>();
   const std::string expected =
-      "Trying to use object PBXProject with reference '" + project->uuid() + "' before being added to any project";
+      "Trying to use object PBXProject with reference '" + std::string(project->uuid()) + "' before being added to any project";
   EXPECT_EQ(errorOf([&] { project->addSwiftPackage(kKit, "KitCore", Requirement::exact("1.0.0"), "App"); }), expected);
   EXPECT_EQ(errorOf([&] { project->addLocalSwiftPackage("Packages/Kit", "Kit", "App", true); }), expected);
 }

@@ -270,12 +270,12 @@ TEST(ProductDependencyTest, PackageLinksByReference) {
 
   // The writer's renaming of the package is seen through the link.
   package->reference()->fix("NEWPACKAGE");
-  auto entry = dependency->plistKeyAndValue(fixture.proj, dependency->uuid()).second;
+  auto entry = dependency->plistKeyAndValue(fixture.proj, std::string(dependency->uuid())).second;
   EXPECT_EQ(*entry.find("package")->string(), CommentedString("NEWPACKAGE", "XCRemoteSwiftPackageReference \"Kit\""));
 
   dependency->setPackage(nullptr);
   EXPECT_EQ(dependency->packageReference, nullptr);
-  EXPECT_EQ(dependency->plistKeyAndValue(fixture.proj, dependency->uuid()).second.find("package"), nullptr);
+  EXPECT_EQ(dependency->plistKeyAndValue(fixture.proj, std::string(dependency->uuid())).second.find("package"), nullptr);
 }
 
 TEST(ProductDependencyTest, EqualityComparesNamePackageIdentifierAndComments) {

@@ -73,7 +73,7 @@ TEST(DamagedProjectTest, GroupsThatListEachOtherAreWalkedOnce) {
     proj.write(path, false);
     EXPECT_FALSE(file->reference()->isTemporary());
     const std::string written = readFile(path.string());
-    EXPECT_NE(written.find(file->uuid() + " /* main.m */"), std::string::npos);
+    EXPECT_NE(written.find(std::string(file->uuid()) + " /* main.m */"), std::string::npos);
     PBXProj{path}.write(path, false);
     EXPECT_EQ(readFile(path.string()), written);
   }

@@ -78,9 +78,9 @@ TEST(EntryRenderingTest, EveryKindRendersTheSameStraightFromTheObjectAsFromItsTr
     // A build file is written through its pair with a phase, below.
     if (object.kind() == ObjectKind::PBXBuildFile) return;
     for (bool multiline : {true, false}) {
-      SCOPED_TRACE(object.uuid() + (multiline ? " over lines" : " on one line"));
+      SCOPED_TRACE(std::string(object.uuid()) + (multiline ? " over lines" : " on one line"));
       auto [direct, fromTree] =
-          bothWays(dynamic_cast<const PlistSerializable&>(object), objects.proj, object.uuid(), multiline);
+          bothWays(dynamic_cast<const PlistSerializable&>(object), objects.proj, std::string(object.uuid()), multiline);
       EXPECT_EQ(direct, fromTree);
     }
   });

@@ -252,7 +252,7 @@ TEST(ReferenceGeneratorTest, EditsWriteAndReadBackEqual) {
   EXPECT_EQ(group->uuid(), generator.candidate("PBXGroup", {"Lanternfish", "Resources"}, 1));
   EXPECT_EQ(file->uuid(), generator.candidate("PBXFileReference", {"Lanternfish", "Sources", "App.swift"}, 1));
   EXPECT_EQ(buildFile->uuid(),
-            generator.candidate("PBXBuildFile", {"Lanternfish", "Lanternfish", "Sources", file->uuid()}, 1));
+            generator.candidate("PBXBuildFile", {"Lanternfish", "Lanternfish", "Sources", std::string(file->uuid())}, 1));
   EXPECT_EQ(configuration->uuid(),
             generator.candidate("XCBuildConfiguration", {"Lanternfish", "Lanternfish", "Release", "extra"}, 1));
 
