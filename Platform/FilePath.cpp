@@ -258,11 +258,16 @@ std::string FilePath::read() const {
     ::close(descriptor);
     throw FileError(FileError::Case::readFailed, text_, reason);
   }
-  std::string bytes;
-  if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
+  // Read straight into the text at the size the file has now; a file that grows meanwhile is
+  // followed to its end.
+  std::string bytes(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0, '\0');
+  std::size_t filled = 0;
   char buffer[65536];
   while (true) {
-    const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+    const bool inPlace = filled < bytes.size();
+    char* target = inPlace ? bytes.data() + filled : buffer;
+    const std::size_t room = inPlace ? bytes.size() - filled : sizeof buffer;
+    const ssize_t count = ::read(descriptor, target, room);
     if (count == 0) break;
     if (count < 0) {
       if (errno == EINTR) continue;
@@ -270,9 +275,11 @@ std::string FilePath::read() const {
       ::close(descriptor);
       throw FileError(FileError::Case::readFailed, text_, reason);
     }
-    bytes.append(buffer, static_cast<std::size_t>(count));
+    if (!inPlace) bytes.append(buffer, static_cast<std::size_t>(count));
+    filled += static_cast<std::size_t>(count);
   }
   ::close(descriptor);
+  bytes.resize(filled);  // a file that shrank meanwhile
   return bytes;
 }
 
