@@ -1,6 +1,8 @@
 #include "Tessel/Objects/Project/PBXObjects.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "Tessel/Errors/PBXObjectError.hpp"
 #include "Tessel/Objects/BuildPhase/PBXBuildFile.hpp"
@@ -224,22 +226,33 @@ std::vector<PBXBuildPhaseFile> PBXObjects::buildPhaseFiles() const {
   }
 
   // The build-file table is in identifier order already: walking it, with each build file's first
-  // listing found by its address, gives the pairs in that order without sorting them.
-  std::vector<std::pair<const PBXObject*, std::size_t>> firsts;
-  firsts.reserve(files.size());
-  for (std::size_t i = 0; i < files.size(); ++i) firsts.emplace_back(files[i].get(), i);
-  std::sort(firsts.begin(), firsts.end());
-  firsts.erase(std::unique(firsts.begin(), firsts.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-               firsts.end());
+  // listing found by its address, gives the pairs in that order without sorting them. The
+  // addresses are kept in a flat open-addressed table (at most half full).
+  std::size_t capacity = 16;
+  while (capacity < files.size() * 2) capacity *= 2;
+  const int shift = 64 - std::countr_zero(capacity);
+  std::vector<std::pair<const PBXObject*, std::size_t>> firsts(capacity, {nullptr, 0});
+  auto slotOf = [&](const PBXObject* object) {
+    std::size_t at = static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(object) * 0x9E3779B97F4A7C15ULL) >> shift);
+    while (firsts[at].first != nullptr && firsts[at].first != object) at = (at + 1) & (capacity - 1);
+    return at;
+  };
+  std::size_t listed = 0;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    auto& slot = firsts[slotOf(files[i].get())];
+    if (slot.first != nullptr) continue;  // listed again: the first listing keeps it
+    slot = {files[i].get(), i};
+    ++listed;
+  }
   std::vector<PBXBuildPhaseFile> result;
-  result.reserve(firsts.size());
+  result.reserve(listed);
   for (const auto& [identifier, object] : *table(T::buildFiles)) {
     const PBXObject* file = object.get();
-    auto found = std::lower_bound(firsts.begin(), firsts.end(), std::pair<const PBXObject*, std::size_t>(file, 0));
-    if (found == firsts.end() || found->first != file || file->uuid() != identifier.view()) continue;
-    result.emplace_back(files[found->second], *owners[found->second]);
+    const auto& slot = firsts[slotOf(file)];
+    if (slot.first != file || file->uuid() != identifier.view()) continue;
+    result.emplace_back(files[slot.second], *owners[slot.second]);
   }
-  if (result.size() == firsts.size()) return result;
+  if (result.size() == listed) return result;
 
   // A listed build file outside the store (or one the table holds under another identifier):
   // the pairs are sorted by identifier instead.
