@@ -77,32 +77,25 @@ inline const char* skipSpaceRun(const char* p, const char* end) {
   return skipClassRun(p, end, kSpace);
 }
 
-// Bare text that needs no attention: the kBareNotSlash class, which is ASCII only.
+// Bare text that needs no attention. The 16-byte scan takes the characters that make up nearly all
+// bare text in a project file (letters, digits, `_`, `.` and `-`), a part of the kBareNotSlash class
+// that is cheap to test; the byte-wise scan goes on through the rest of the class, so the run found
+// is the same.
 inline const char* skipBareRun(const char* p, const char* end) {
 #if defined(__SSE2__)
-  const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
-  // Bytes 0x21-0x7E, seen as signed after flipping the top bit: -95..-2.
-  const __m128i low = _mm_set1_epi8(static_cast<char>(-96));
-  const __m128i high = _mm_set1_epi8(static_cast<char>(-2));
+  // A byte in [low, low + count) when, moved down by low and biased by 0x80, it is below -128 + count.
+  auto within = [](__m128i v, char low, char count) {
+    const __m128i shifted = _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - low)));
+    return _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + count)));
+  };
   while (end - p >= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i s = _mm_xor_si128(v, flip);
-    const __m128i printable = _mm_andnot_si128(_mm_cmpgt_epi8(s, high), _mm_cmpgt_epi8(s, low));
-    // The printable ASCII bytes outside the class.
-    __m128i stop = _mm_cmpeq_epi8(v, _mm_set1_epi8('"'));
-    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('\'')));
-    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(1)), _mm_set1_epi8(')')));  // ( )
-    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8(',')));
-    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8(';')));
-    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
-    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('=')));
-    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
-    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
-    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('{')));
-    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('}')));
-    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('/')));
-    const unsigned in = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(stop, printable)));
-    if (in != 0xFFFF) return p + __builtin_ctz(~in);
+    __m128i in = within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 26);  // either case
+    in = _mm_or_si128(in, within(v, '0', 10));
+    in = _mm_or_si128(in, within(v, '-', 2));  // - .
+    in = _mm_or_si128(in, _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(in));
+    if (mask != 0xFFFF) return skipClassRun(p + __builtin_ctz(~mask), end, kBareNotSlash);
     p += 16;
   }
 #endif

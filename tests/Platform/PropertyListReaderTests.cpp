@@ -237,6 +237,45 @@ TEST(OldStylePropertyListReaderTest, ReadsWellFormedInputIntoItsTree) {
   }
 }
 
+// Runs of whitespace, bare text and quoted text are scanned in blocks: whatever character ends or
+// continues a run, at whatever distance from its start, the run must end exactly where it does.
+TEST(OldStylePropertyListReaderTest, RunsEndAtTheirFirstForeignCharacterWherever) {
+  const std::string bare = "_$/:.-+@~#%&*?!|^[]`09AZaz\xC3\xA9";
+  for (std::size_t length = 1; length <= 40; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      SCOPED_TRACE("length " + std::to_string(length) + ", at " + std::to_string(at));
+      // A bare character in a bare run; `/` stays bare unless a comment follows.
+      for (std::size_t i = 0; i < bare.size(); ++i) {
+        std::string token(length, 'x');
+        const std::size_t width = static_cast<unsigned char>(bare[i]) >= 0x80 ? 2 : 1;
+        token.replace(at, 1, bare.substr(i, width));
+        i += width - 1;
+        EXPECT_EQ(platform::readOldStylePropertyList("(" + token + ")"), PropertyList(PlistArray{text(token)}));
+      }
+      // Whitespace, a comment or a comma ends a bare run.
+      if (at > 0) {
+        const std::string before(at, 'x'), after(length - at, 'y');
+        for (std::string end : {"", " ", "\t", "\n", "/*c*/", "//c\n"}) {
+          SCOPED_TRACE(::testing::PrintToString(end));
+          EXPECT_EQ(platform::readOldStylePropertyList("(" + before + end + "," + after + ")"),
+                    PropertyList(PlistArray{text(before), text(after)}));
+        }
+      }
+      // Any character other than the quote or a backslash inside quoted text, and a whitespace run
+      // of this length before a value.
+      for (int c = 1; c < 0x80; ++c) {
+        if (c == '"' || c == '\\') continue;
+        std::string quoted(length, 'x');
+        quoted[at] = static_cast<char>(c);
+        EXPECT_EQ(platform::readOldStylePropertyList("\"" + quoted + "\""), text(quoted));
+      }
+      std::string spaced(at, ' ');
+      spaced.append(length - at, '\t').append("v");
+      EXPECT_EQ(platform::readOldStylePropertyList("(" + spaced + ")"), PropertyList(PlistArray{text("v")}));
+    }
+  }
+}
+
 TEST(OldStylePropertyListReaderTest, LargeDictionaryKeepsOrderAndReplacesRepeatedKeysInPlace) {
   auto name = [](char prefix, int i) { return std::string(1, prefix).append(std::to_string(i)); };
   std::string input = "{";
