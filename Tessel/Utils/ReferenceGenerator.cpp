@@ -99,6 +99,7 @@ std::shared_ptr<T> ReferenceGenerator::follow(const ReferencePtr& reference) {
 void ReferenceGenerator::generateReferences(PBXProj& proj) {
   if (!proj.rootObjectReference) return;
   auto project = proj.rootObjectReference->getThrowingObject<PBXProject>();
+  if (!PBXObjectReference::anyTemporary()) return;
   // New objects may also be outside the store (a build file a phase lists, a root project the
   // caller holds), so only the walk itself can tell whether there is anything to name.
   foundTemporary_ = false;

@@ -10,10 +10,21 @@ namespace {
 
 std::string temporaryIdentifier() { return "TEMP_" + platform::uuidString(); }
 
+// Temporary references alive in the process.
+std::atomic<std::size_t> temporaries{0};
+
 }  // namespace
 
 PBXObjectReference::PBXObjectReference(std::string_view value, bool temporary, const std::shared_ptr<PBXObjects>& objects)
-    : value_(value), temporary_(temporary), objects_(objects) {}
+    : value_(value), temporary_(temporary), objects_(objects) {
+  if (temporary_) temporaries.fetch_add(1, std::memory_order_relaxed);
+}
+
+PBXObjectReference::~PBXObjectReference() {
+  if (temporary_) temporaries.fetch_sub(1, std::memory_order_relaxed);
+}
+
+bool PBXObjectReference::anyTemporary() { return temporaries.load(std::memory_order_relaxed) != 0; }
 
 std::shared_ptr<PBXObjectReference> PBXObjectReference::makeTemporary(const std::shared_ptr<PBXObjects>& objects) {
   return std::make_shared<PBXObjectReference>(temporaryIdentifier(), true, objects);
@@ -42,6 +53,13 @@ void PBXObjectReference::rekey(std::string value, bool temporary) {
   auto own = object();
   bool moved = store && own && own->reference().get() == this && store->removeExactly(*own);
   value_ = IdentifierText(value);
+  if (temporary != temporary_) {
+    if (temporary) {
+      temporaries.fetch_add(1, std::memory_order_relaxed);
+    } else {
+      temporaries.fetch_sub(1, std::memory_order_relaxed);
+    }
+  }
   temporary_ = temporary;
   if (moved) store->add(own);
 }

@@ -61,6 +61,7 @@ class PBXObjectReference {
                                                            const std::shared_ptr<PBXObjects>& objects);
 
   PBXObjectReference(std::string_view value, bool temporary, const std::shared_ptr<PBXObjects>& objects);
+  ~PBXObjectReference();
   PBXObjectReference(const PBXObjectReference&) = delete;
   PBXObjectReference& operator=(const PBXObjectReference&) = delete;
 
@@ -92,6 +93,10 @@ class PBXObjectReference {
   std::shared_ptr<T> getThrowingObject() const {
     return resolve<T>(true);
   }
+
+  // Whether any temporary reference exists in the process at all: when none does, a write has no
+  // identifiers to generate and need not look for any.
+  static bool anyTemporary();
 
   // Makes the reference permanent under a new identifier, moving its object to the new key.
   void fix(std::string value);

@@ -36,6 +36,26 @@ PBXObjectError::Case objectErrorOf(Call&& call) {
   return PBXObjectError::Case::missingIsa;
 }
 
+// A write looks for identifiers to generate only while some temporary reference exists: the count
+// behind that must follow every way a reference becomes or stops being temporary.
+TEST(ReferenceTest, TheProcessKnowsWhetherAnyTemporaryReferenceExists) {
+  ASSERT_FALSE(PBXObjectReference::anyTemporary()) << "a temporary reference outlived an earlier test";
+  {
+    auto made = PBXObjectReference::makeTemporary();
+    EXPECT_TRUE(PBXObjectReference::anyTemporary());
+    auto copied = made->copy();
+    made->fix("0A0000000000000000000001");
+    EXPECT_TRUE(PBXObjectReference::anyTemporary());  // the copy is still temporary
+    copied->fix("0A0000000000000000000002");
+    EXPECT_FALSE(PBXObjectReference::anyTemporary());
+    made->invalidate();
+    EXPECT_TRUE(PBXObjectReference::anyTemporary());
+  }
+  EXPECT_FALSE(PBXObjectReference::anyTemporary());  // gone with the reference
+  auto permanent = PBXObjectReference::makePermanent("0A0000000000000000000003", nullptr);
+  EXPECT_FALSE(PBXObjectReference::anyTemporary());
+}
+
 TEST(ReferenceTest, NewObjectsHaveTemporaryIdentifiersAndResolveToThemselves) {
   auto group = PBXObject::create<PBXGroup>();
   const auto& reference = *group->reference();
