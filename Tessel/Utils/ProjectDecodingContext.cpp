@@ -59,7 +59,8 @@ ReferencePtr PBXObjectReferenceRepository::getOrCreate(std::string_view identifi
     std::size_t at = (hash >> 4) & mask;
     for (; shard.slots[at].reference; at = (at + 1) & mask) {
       const Slot& slot = shard.slots[at];
-      if (slot.words == words) return slot.reference;
+      // Word by word: a library comparison of the arrays would be a call per probe.
+      if (slot.words[0] == words[0] && slot.words[1] == words[1] && slot.words[2] == words[2]) return slot.reference;
     }
     auto reference = PBXObjectReference::makePermanent(identifier, objects);
     shard.slots[at] = Slot{words, reference};
