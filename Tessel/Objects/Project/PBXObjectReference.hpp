@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 
 #include "Tessel/Objects/Project/IdentifierText.hpp"
@@ -69,12 +70,26 @@ class PBXObjectReference {
   bool isTemporary() const { return temporary_; }
 
   // The store this reference resolves through; null when it was never set or has been released.
-  std::shared_ptr<PBXObjects> objects() const { return objects_.load().lock(); }
-  void setObjects(const std::shared_ptr<PBXObjects>& objects) { objects_.store(objects); }
+  std::shared_ptr<PBXObjects> objects() const {
+    Guard guard(busy_);
+    return objects_.lock();
+  }
+  void setObjects(const std::shared_ptr<PBXObjects>& objects) {
+    Guard guard(busy_);
+    // A store that already holds the reference (every reference of a loaded file) is not set again.
+    if (!objects_.owner_before(objects) && !objects.owner_before(objects_)) return;
+    objects_ = objects;
+  }
 
   // The cached object; null when never set or released.
-  std::shared_ptr<PBXObject> object() const { return object_.load().lock(); }
-  void setObject(const std::shared_ptr<PBXObject>& object) const { object_.store(object); }
+  std::shared_ptr<PBXObject> object() const {
+    Guard guard(busy_);
+    return object_.lock();
+  }
+  void setObject(const std::shared_ptr<PBXObject>& object) const {
+    Guard guard(busy_);
+    object_ = object;
+  }
 
   // Resolution that never fails: the cached object when it is a T, else the store's object under
   // this identifier when it is a T (which is then cached), else null.
@@ -128,9 +143,24 @@ class PBXObjectReference {
 
   IdentifierText value_;
   bool temporary_;
-  mutable std::atomic<std::weak_ptr<PBXObjects>> objects_;
-  // Written by resolution on any thread, hence atomic.
-  mutable std::atomic<std::weak_ptr<PBXObject>> object_;
+  // The two links are read and written by resolution on any thread. A flag guards them, held only
+  // while a link is copied: cheaper than a mutex, and than the internal lock and extra counts of an
+  // atomic weak pointer.
+  class Guard {
+   public:
+    explicit Guard(std::atomic_flag& busy) : busy_(busy) {
+      while (busy_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+    }
+    ~Guard() { busy_.clear(std::memory_order_release); }
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+
+   private:
+    std::atomic_flag& busy_;
+  };
+  mutable std::atomic_flag busy_ = ATOMIC_FLAG_INIT;
+  std::weak_ptr<PBXObjects> objects_;
+  mutable std::weak_ptr<PBXObject> object_;
 };
 
 using ReferencePtr = std::shared_ptr<PBXObjectReference>;
