@@ -38,13 +38,14 @@ void PBXObjectReferenceRepository::grow(Shard& shard, std::size_t count) {
   while (size < count * 2) size *= 2;
   if (size <= shard.slots.size()) return;
   std::vector<Slot> slots(size);
-  for (Slot& slot : shard.slots) {
-    if (!slot.reference) continue;
+  for (const Slot& slot : shard.slots) {
+    if (slot.made == 0) continue;
     std::size_t at = (mix(slot.words) >> 4) & (size - 1);
-    while (slots[at].reference) at = (at + 1) & (size - 1);
-    slots[at] = std::move(slot);
+    while (slots[at].made != 0) at = (at + 1) & (size - 1);
+    slots[at] = slot;
   }
   shard.slots = std::move(slots);
+  shard.made.reserve(count);
 }
 
 ReferencePtr PBXObjectReferenceRepository::getOrCreate(std::string_view identifier,
@@ -54,17 +55,19 @@ ReferencePtr PBXObjectReferenceRepository::getOrCreate(std::string_view identifi
     const std::uint64_t hash = mix(words);
     Shard& shard = shards_[hash % kShards];
     std::lock_guard guard(shard.lock);
-    if ((shard.numbered + 1) * 2 > shard.slots.size()) grow(shard, shard.numbered + 1);
+    if ((shard.made.size() + 1) * 2 > shard.slots.size()) grow(shard, shard.made.size() + 1);
     const std::size_t mask = shard.slots.size() - 1;
     std::size_t at = (hash >> 4) & mask;
-    for (; shard.slots[at].reference; at = (at + 1) & mask) {
+    for (; shard.slots[at].made != 0; at = (at + 1) & mask) {
       const Slot& slot = shard.slots[at];
       // Word by word: a library comparison of the arrays would be a call per probe.
-      if (slot.words[0] == words[0] && slot.words[1] == words[1] && slot.words[2] == words[2]) return slot.reference;
+      if (slot.words[0] == words[0] && slot.words[1] == words[1] && slot.words[2] == words[2]) {
+        return shard.made[slot.made - 1];
+      }
     }
     auto reference = PBXObjectReference::makePermanent(identifier, objects);
-    shard.slots[at] = Slot{words, reference};
-    ++shard.numbered;
+    shard.made.push_back(reference);
+    shard.slots[at] = Slot{words, static_cast<std::uint32_t>(shard.made.size())};
     return reference;
   }
   const std::size_t hash = Hash{}(identifier);
@@ -80,7 +83,7 @@ std::size_t PBXObjectReferenceRepository::size() const {
   std::size_t total = 0;
   for (const auto& shard : shards_) {
     std::lock_guard guard(shard.lock);
-    total += shard.numbered + shard.references.size();
+    total += shard.made.size() + shard.references.size();
   }
   return total;
 }

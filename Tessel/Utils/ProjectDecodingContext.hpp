@@ -36,14 +36,16 @@ class PBXObjectReferenceRepository {
   // Identifiers of 24 characters, the length Xcode writes, are kept as their bytes (three words)
   // with their references in an open-addressed table (a free slot has no reference), so that a
   // lookup reads one slot and compares three words; any other identifier is kept by its text.
+  // The references themselves are held in the order they were made, and released in that order
+  // (which is the order of their memory), not in the scattered order of the table.
   struct Slot {
     std::array<std::uint64_t, 3> words{};
-    ReferencePtr reference;
+    std::uint32_t made = 0;  // index + 1 into `made`; 0 for a free slot
   };
   struct Shard {
     mutable std::mutex lock;
     std::vector<Slot> slots;  // a power of two in size, at most half full
-    std::size_t numbered = 0;
+    std::vector<ReferencePtr> made;
     // Keyed by the reference's own identifier text, which does not change while a document is read.
     std::unordered_map<std::string_view, ReferencePtr, Hash> references;
   };
