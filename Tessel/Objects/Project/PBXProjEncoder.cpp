@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <exception>
 #include <memory>
 #include <typeinfo>
@@ -67,7 +68,7 @@ class Output {
 
   [[gnu::always_inline]] void append(const char* text, std::size_t length) {
     if (capacity_ - size_ < length) [[unlikely]] grow(length);
-    std::memcpy(data_.get() + size_, text, length);
+    copy(data_.get() + size_, text, length);
     size_ += length;
   }
   [[gnu::always_inline]] void append(std::string_view text) { append(text.data(), text.size()); }
@@ -106,6 +107,31 @@ class Output {
   }
 
  private:
+  // Most appends are a few characters (a key, an identifier, a name): those are copied inline, in
+  // two overlapping moves, where a library copy would cost a call each.
+  [[gnu::always_inline]] static void copy(char* to, const char* from, std::size_t length) {
+    auto move = [&]<std::size_t N>(std::integral_constant<std::size_t, N>) {
+      char head[N], tail[N];
+      std::memcpy(head, from, N);
+      std::memcpy(tail, from + length - N, N);
+      std::memcpy(to, head, N);
+      std::memcpy(to + length - N, tail, N);
+    };
+    if (length > 32) {
+      std::memcpy(to, from, length);
+    } else if (length >= 16) {
+      move(std::integral_constant<std::size_t, 16>{});
+    } else if (length >= 8) {
+      move(std::integral_constant<std::size_t, 8>{});
+    } else if (length >= 4) {
+      move(std::integral_constant<std::size_t, 4>{});
+    } else if (length > 0) {
+      to[0] = from[0];
+      to[length / 2] = from[length / 2];
+      to[length - 1] = from[length - 1];
+    }
+  }
+
   [[gnu::noinline]] void grow(std::size_t more) { reallocate(std::max({size_ + more, capacity_ * 2, std::size_t{256}})); }
   void reallocate(std::size_t capacity) {
     auto data = std::make_unique_for_overwrite<char[]>(capacity);
