@@ -40,7 +40,7 @@ void PBXObjectReferenceRepository::grow(Shard& shard, std::size_t count) {
   std::vector<Slot> slots(size);
   for (const Slot& slot : shard.slots) {
     if (slot.made == 0) continue;
-    std::size_t at = (mix(slot.words) >> 4) & (size - 1);
+    std::size_t at = slot.hash & (size - 1);
     while (slots[at].made != 0) at = (at + 1) & (size - 1);
     slots[at] = slot;
   }
@@ -51,23 +51,22 @@ void PBXObjectReferenceRepository::grow(Shard& shard, std::size_t count) {
 ReferencePtr PBXObjectReferenceRepository::getOrCreate(std::string_view identifier,
                                                        const std::shared_ptr<PBXObjects>& objects) {
   if (identifier.size() == kWordsLength) {
-    const auto words = wordsOf(identifier);
-    const std::uint64_t hash = mix(words);
-    Shard& shard = shards_[hash % kShards];
+    const std::uint64_t mixed = mix(wordsOf(identifier));
+    Shard& shard = shards_[mixed % kShards];
+    const auto hash = static_cast<std::uint32_t>(mixed >> 4);
     std::lock_guard guard(shard.lock);
     if ((shard.made.size() + 1) * 2 > shard.slots.size()) grow(shard, shard.made.size() + 1);
     const std::size_t mask = shard.slots.size() - 1;
-    std::size_t at = (hash >> 4) & mask;
+    std::size_t at = hash & mask;
     for (; shard.slots[at].made != 0; at = (at + 1) & mask) {
       const Slot& slot = shard.slots[at];
-      // Word by word: a library comparison of the arrays would be a call per probe.
-      if (slot.words[0] == words[0] && slot.words[1] == words[1] && slot.words[2] == words[2]) {
-        return shard.made[slot.made - 1];
-      }
+      if (slot.hash != hash) continue;
+      const ReferencePtr& reference = shard.made[slot.made - 1];
+      if (reference->value() == identifier) return reference;
     }
     auto reference = PBXObjectReference::makePermanent(identifier, objects);
     shard.made.push_back(reference);
-    shard.slots[at] = Slot{words, static_cast<std::uint32_t>(shard.made.size())};
+    shard.slots[at] = Slot{static_cast<std::uint32_t>(shard.made.size()), hash};
     return reference;
   }
   const std::size_t hash = Hash{}(identifier);

@@ -33,14 +33,15 @@ class PBXObjectReferenceRepository {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
-  // Identifiers of 24 characters, the length Xcode writes, are kept as their bytes (three words)
-  // with their references in an open-addressed table (a free slot has no reference), so that a
-  // lookup reads one slot and compares three words; any other identifier is kept by its text.
-  // The references themselves are held in the order they were made, and released in that order
-  // (which is the order of their memory), not in the scattered order of the table.
+  // Identifiers of 24 characters, the length Xcode writes, are found through an open-addressed
+  // table of small slots (a free slot has no reference): 32 bits of the identifier's hash and
+  // where its reference is. The references themselves are held in the order they were made, and
+  // released in that order (the order of their memory). A lookup reads one slot, in a table small
+  // enough to stay in the cache, and compares the text only where the hashes agree, in the
+  // reference that it then hands out anyway.
   struct Slot {
-    std::array<std::uint64_t, 3> words{};
     std::uint32_t made = 0;  // index + 1 into `made`; 0 for a free slot
+    std::uint32_t hash = 0;  // also where the slot belongs: its low bits
   };
   struct Shard {
     mutable std::mutex lock;
