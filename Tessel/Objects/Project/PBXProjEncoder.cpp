@@ -408,9 +408,11 @@ class FieldsRenderer final : public PlistFields {
   EntryWriter writer() { return EntryWriter(*out_, WriterState{kEntryIndent + 1, multiline_}); }
 
   void begin(std::string_view key) {
-    Field field{key, key == "isa", out_->size(), 0};
-    if (!fields_.empty() && !before(fields_.back(), field)) ordered_ = false;
-    fields_.push_back(field);
+    // Built in place: a copy of a field just written piecewise to the stack would wait for those
+    // stores to land before it could be read as a whole.
+    const bool first = fields_.empty();
+    const Field& field = fields_.emplace_back(key, key == "isa", out_->size(), std::size_t{0});
+    if (!first && !before(fields_[fields_.size() - 2], field)) ordered_ = false;
     if (multiline_) out_->append("\t\t\t", kEntryIndent + 1);
     // The keys are the kinds' own names, letters only, which are written bare (the test that
     // renders every kind both ways, the key written as any text, holds them to it).
