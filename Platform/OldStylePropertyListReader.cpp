@@ -272,17 +272,9 @@ class Reader {
     }
   }
 
-  Index text(std::string_view value) {
-    Node node;
-    node.text = value;
-    return tree_.add(node);
-  }
+  Index text(std::string_view value) { return tree_.add(PropertyList::Type::string, value); }
 
-  Index container(PropertyList::Type type) {
-    Node node;
-    node.type = type;
-    return tree_.add(node);
-  }
+  Index container(PropertyList::Type type) { return tree_.add(type); }
 
   bool startsBare() const { return (classOf(*p_) & kBare) || static_cast<unsigned char>(*p_) >= 0x80; }
 
@@ -412,10 +404,7 @@ class Reader {
     }
     if (high >= 0) fail(Case::oddHexDigits, p_);
     ++p_;
-    Node node;
-    node.type = PropertyList::Type::data;
-    node.text = tree_.keep(std::move(bytes));
-    return tree_.add(node);
+    return tree_.add(PropertyList::Type::data, tree_.keep(std::move(bytes)));
   }
 
   std::string_view readBare() {

@@ -82,6 +82,14 @@ class PropertyListTree {
     nodes_.push_back(node);
     return static_cast<Index>(nodes_.size() - 1);
   }
+  // A new node of a type (a text node's text set), made in place: a node built on the stack and
+  // then copied would wait for its piecewise stores before the copy could read it.
+  Index add(PropertyList::Type type, std::string_view text = {}) {
+    Node& node = nodes_.emplace_back();
+    node.type = type;
+    node.text = text;
+    return static_cast<Index>(nodes_.size() - 1);
+  }
   Node& at(Index index) { return nodes_[index]; }
   // Makes the links the members of a container.
   void setMembers(Index container, std::span<const Link> links);
