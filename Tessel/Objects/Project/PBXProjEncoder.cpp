@@ -411,7 +411,10 @@ class FieldsRenderer final : public PlistFields {
     // Built in place: a copy of a field just written piecewise to the stack would wait for those
     // stores to land before it could be read as a whole.
     const bool first = fields_.empty();
-    const Field& field = fields_.emplace_back(key, key == "isa", out_->size(), std::size_t{0});
+    Field& field = fields_.emplace_back();
+    field.key = key;
+    field.isa = key == "isa";
+    field.begin = out_->size();
     if (!first && !before(fields_[fields_.size() - 2], field)) ordered_ = false;
     if (multiline_) out_->append("\t\t\t", kEntryIndent + 1);
     // The keys are the kinds' own names, letters only, which are written bare (the test that
