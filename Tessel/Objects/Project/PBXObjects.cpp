@@ -59,7 +59,7 @@ void ObjectTable::insertOrAssign(std::string_view identifier, std::shared_ptr<PB
   if (it != entries_.end() && it->first.view() == identifier) {
     it->second = std::move(object);
   } else {
-    entries_.emplace(it, TableKey(identifier), std::move(object));
+    entries_.emplace(it, IdentifierText(identifier), std::move(object));
   }
 }
 
@@ -199,7 +199,7 @@ std::map<std::string, std::shared_ptr<PBXBuildPhase>, std::less<>> PBXObjects::b
 std::vector<PBXBuildPhaseFile> PBXObjects::buildPhaseFiles() const {
   // Flat lists sorted stably and rid of repeats: the first phase by identifier (and, for one
   // identifier in two tables, by table) keeps a build file, as it would in ordered maps.
-  std::vector<std::pair<const TableKey*, std::shared_ptr<PBXBuildPhase>>> phases;
+  std::vector<std::pair<const IdentifierText*, std::shared_ptr<PBXBuildPhase>>> phases;
   std::vector<std::shared_ptr<const ObjectTable>> snapshots;
   for (auto t : kBuildPhaseTables) {
     snapshots.push_back(table(t));

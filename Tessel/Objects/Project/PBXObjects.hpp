@@ -47,14 +47,11 @@ class PBXTarget;
 class PBXBuildPhase;
 struct PBXBuildPhaseFile;
 
-// An identifier as a table keeps it.
-using TableKey = IdentifierText;
-
 // One table of the store: objects by identifier, in identifier order, held in one sorted array
 // (a file's tables are filled in one pass and then mostly read).
 class ObjectTable {
  public:
-  using Entry = std::pair<TableKey, std::shared_ptr<PBXObject>>;
+  using Entry = std::pair<IdentifierText, std::shared_ptr<PBXObject>>;
   using const_iterator = std::vector<Entry>::const_iterator;
 
   const_iterator begin() const { return entries_.begin(); }
@@ -69,7 +66,7 @@ class ObjectTable {
   // Many objects at once: appended as they come, then put in order once; of objects under the
   // same identifier, the last one appended stays.
   void append(std::string_view identifier, std::shared_ptr<PBXObject> object) {
-    entries_.emplace_back(TableKey(identifier), std::move(object));
+    entries_.emplace_back(IdentifierText(identifier), std::move(object));
   }
   void restoreOrder();
   void reserve(std::size_t count) { entries_.reserve(count); }
