@@ -39,7 +39,7 @@ enum class Rule {
   defaultsAdded,
   // Attributes at their default that the model leaves out are dropped.
   defaultsLeftOut,
-  // "BuildActionEntries" and "Testables" are always written, also empty.
+  // Every action, and "BuildActionEntries" and "Testables", are always written, also empty.
   containersAlwaysWritten,
   // Containers with nothing the model reads in them are not written.
   emptyContainersDropped,
@@ -61,7 +61,7 @@ const char* ruleName(Rule rule) {
     case Rule::booleanSpellings: return "Boolean spellings";
     case Rule::defaultsAdded: return "always-written attributes added";
     case Rule::defaultsLeftOut: return "default attributes left out";
-    case Rule::containersAlwaysWritten: return "lists always written";
+    case Rule::containersAlwaysWritten: return "actions and lists always written";
     case Rule::emptyContainersDropped: return "empty lists dropped";
     case Rule::childOrder: return "child order";
     case Rule::executionActionDefaults: return "execution action type, title and script written";
@@ -136,21 +136,58 @@ const std::map<std::string_view, std::vector<std::string_view>> kChildOrder = {
      {"PreActions", "PostActions", "BuildableProductRunnable", "RemoteRunnable", "PathRunnable",
       "CommandLineArguments", "EnvironmentVariables", "MacroExpansion"}},
     {"TestableReference", {"BuildableReference", "LocationScenarioReference", "SelectedTests", "SkippedTests"}},
+    {"AnalyzeAction", {}},
+    {"ArchiveAction", {"PreActions", "PostActions"}},
     {"ExecutionAction", {"ActionContent"}},
     {"ActionContent", {"EnvironmentBuildable"}},
+    {"EnvironmentBuildable", {"BuildableReference"}},
+    {"BuildableProductRunnable", {"BuildableReference"}},
+    {"RemoteRunnable", {"BuildableReference"}},
 };
 
+// The attributes a buildable reference cannot be read without, in the order the reader asks for them.
+constexpr const char* kBuildableReferenceRequired[] = {"BuildableIdentifier", "BuildableName", "BlueprintName",
+                                                        "ReferencedContainer"};
+
+bool readableReference(const XMLElement& reference) {
+  return std::all_of(std::begin(kBuildableReferenceRequired), std::end(kBuildableReferenceRequired),
+                     [&](const char* name) { return reference.attribute(name).has_value(); });
+}
+
 void dropUnmodeled(XMLElement& root) {
+  // A document whose root is not a scheme reads as an empty one.
+  if (root.name() != "Scheme") root = XMLElement("Scheme");
   visit(root, "", [](XMLElement& element, std::string_view) {
     auto modelled = kModelledAttributes.find(element.name());
     std::erase_if(element.attributes(), [&](const auto& attribute) {
       return modelled == kModelledAttributes.end() || !modelled->second.contains(attribute.first);
     });
+    element.setValue(std::nullopt);
     auto children = kChildOrder.find(element.name());
     if (children == kChildOrder.end()) return;
+    // Of each kind of child only the first is read.
+    std::set<std::string> seen;
     std::erase_if(element.children(), [&](const XMLElement& child) {
-      return std::find(children->second.begin(), children->second.end(), child.name()) == children->second.end();
+      return std::find(children->second.begin(), children->second.end(), child.name()) == children->second.end() ||
+             !seen.insert(child.name()).second;
     });
+    // An action runs a product runnable when it has one, else a remote runnable.
+    if (!element.child("BuildableProductRunnable").isNotFound()) {
+      std::erase_if(element.children(), [](const XMLElement& child) { return child.name() == "RemoteRunnable"; });
+    }
+    // A runnable or a script's environment stays usable without its product: a reference the reader
+    // cannot read is dropped.
+    if (element.name() == "BuildableProductRunnable" || element.name() == "RemoteRunnable" ||
+        element.name() == "EnvironmentBuildable") {
+      std::erase_if(element.children(), [](const XMLElement& child) { return !readableReference(child); });
+    }
+    // Only the test list of the testable's selection mode is written.
+    if (element.name() == "TestableReference") {
+      const bool whitelist = element.attribute("useTestSelectionWhitelist") == "YES";
+      std::erase_if(element.children(), [&](const XMLElement& child) {
+        return child.name() == (whitelist ? "SkippedTests" : "SelectedTests");
+      });
+    }
   });
 }
 
@@ -167,7 +204,8 @@ const Pairs kAlwaysWrittenFlags = {
     {"ProfileAction", "askForAppToLaunch"},       {"ArchiveAction", "revealArchiveInOrganizer"},
     {"CommandLineArgument", "isEnabled"},         {"EnvironmentVariable", "isEnabled"},
     {"AdditionalOption", "isEnabled"},            {"TestableReference", "skipped"},
-    {"TestableReference", "useTestSelectionWhitelist"},
+    {"TestableReference", "useTestSelectionWhitelist"}, {"Scheme", "wasCreatedForAppExtension"},
+    {"BuildAction", "runPostActionsOnFailure"},   {"TestAction", "onlyGenerateCoverageForSpecifiedTargets"},
 };
 
 void respellBooleans(XMLElement& root) {
@@ -214,6 +252,7 @@ const std::map<std::string_view, std::vector<std::pair<std::string, std::string>
     {"ArchiveAction", {{"buildConfiguration", "Release"}, {"revealArchiveInOrganizer", "YES"}}},
     {"BuildableProductRunnable", {{"runnableDebuggingMode", "0"}}},
     {"RemoteRunnable", {{"runnableDebuggingMode", "0"}, {"BundleIdentifier", ""}}},
+    {"PathRunnable", {{"runnableDebuggingMode", "0"}, {"FilePath", ""}}},
     {"TestableReference", {{"skipped", "NO"}, {"useTestSelectionWhitelist", "NO"}}},
 };
 
@@ -222,6 +261,11 @@ void addDefaults(XMLElement& root) {
     auto row = kAlwaysWritten.find(element.name());
     if (row == kAlwaysWritten.end()) return;
     for (const auto& [name, value] : row->second) element.attributes().try_emplace(name, value);
+    // A launch style that names no style reads as the default one.
+    if (element.name() == "LaunchAction") {
+      auto& style = element.attributes()["launchStyle"];
+      if (style != "0" && style != "1" && style != "2") style = "0";
+    }
   });
 }
 
@@ -249,12 +293,23 @@ void leaveOutDefaults(XMLElement& root) {
       if (element.name() == "LaunchAction" && name == "enableGPUValidationMode") return value != "1" && value != "2";
       if (element.name() == "ProfileAction" && name == "enableTestabilityWhenProfilingTests") return value != "No";
       if (element.name() == "TestableReference" && name == "testExecutionOrdering") return value != "random";
+      // An attachment lifetime that names none is dropped; the user's is written only to keep always.
+      if (element.name() == "TestAction" && name == "systemAttachmentLifetime") {
+        return value != "keepAlways" && value != "keepNever";
+      }
+      if (element.name() == "TestAction" && name == "userAttachmentLifetime") return value != "keepAlways";
       return false;
     });
   });
 }
 
 void writeContainers(XMLElement& root) {
+  // Every action is written, also one the file lacks.
+  for (const char* action : {"BuildAction", "TestAction", "LaunchAction", "ProfileAction", "AnalyzeAction",
+                             "ArchiveAction"}) {
+    if (root.child(action).isNotFound()) root.addChild(XMLElement(action));
+  }
+  addDefaults(root);
   for (auto& action : root.children()) {
     if (action.name() == "BuildAction" && action.child("BuildActionEntries").isNotFound()) {
       action.addChild(XMLElement("BuildActionEntries"));
@@ -269,6 +324,7 @@ const std::map<std::string_view, std::string_view> kContainerContents = {
     {"TestPlans", "TestPlanReference"},        {"SkippedTests", "Test"},
     {"SelectedTests", "Test"},                 {"PreActions", "ExecutionAction"},
     {"PostActions", "ExecutionAction"},        {"MacroExpansion", "BuildableReference"},
+    {"EnvironmentBuildable", "BuildableReference"},
 };
 
 void dropEmptyContainers(XMLElement& root) {
@@ -310,7 +366,11 @@ void apply(Rule rule, XMLElement& root) {
         for (auto& content : element.children()) {
           if (content.name() != "ActionContent") continue;
           content.attributes().try_emplace("title", "Run Script");
-          if (element.attribute("ActionType") == shellScript) content.attributes().try_emplace("scriptText", "");
+          if (element.attribute("ActionType") == shellScript) {
+            content.attributes().try_emplace("scriptText", "");
+          } else if (content.attribute("scriptText") == "") {
+            content.attributes().erase("scriptText");
+          }
           break;
         }
       });
@@ -320,35 +380,175 @@ void apply(Rule rule, XMLElement& root) {
 
 // A required element or attribute the reader needs is missing, usually because an element of a kind
 // the model does not read stands in its place (a build entry holding a test-plan reference instead
-// of a buildable reference). Returns the property the refusal names, or nothing.
-std::optional<std::string> predictedRefusal(const XMLElement& root) {
-  auto missingOf = [](const XMLElement& element, std::initializer_list<const char*> required) -> std::optional<std::string> {
+// of a buildable reference). Returns the property the refusal names, or nothing. The parts are
+// visited in the order the reader reads them, so the first missing one is the one it names.
+std::optional<std::string> predictedRefusal(const XMLElement& document) {
+  if (document.name() != "Scheme") return std::nullopt;
+  using Missing = std::optional<std::string>;
+  auto missingOf = [](const XMLElement& element, std::initializer_list<const char*> required) -> Missing {
     for (const char* name : required) {
       if (!element.attribute(name)) return name;
     }
     return std::nullopt;
   };
-  auto buildable = [&](const XMLElement& holder) -> std::optional<std::string> {
-    const XMLElement& reference = holder.child("BuildableReference");
-    if (reference.isNotFound()) return "BuildableIdentifier";
-    return missingOf(reference, {"BuildableIdentifier", "BuildableName", "BlueprintName", "ReferencedContainer"});
+  auto reference = [&](const XMLElement& element) -> Missing {
+    for (const char* name : kBuildableReferenceRequired) {
+      if (!element.attribute(name)) return name;
+    }
+    return std::nullopt;
   };
-  for (const auto* entry : root.child("BuildAction").child("BuildActionEntries").children("BuildActionEntry")) {
-    if (auto missing = buildable(*entry)) return missing;
-  }
-  for (const auto* testable : root.child("TestAction").child("Testables").children("TestableReference")) {
-    if (auto missing = buildable(*testable)) return missing;
-  }
-  for (const char* action : {"TestAction", "LaunchAction", "ProfileAction"}) {
-    const XMLElement& element = root.child(action);
-    for (const auto* argument : element.child("CommandLineArguments").children("CommandLineArgument")) {
-      if (auto missing = missingOf(*argument, {"argument", "isEnabled"})) return missing;
+  // Each item of the first container of that name.
+  auto items = [](const XMLElement& parent, std::string_view container, std::string_view item) {
+    return parent.child(container).children(item);
+  };
+  auto each = [](const std::vector<const XMLElement*>& elements, const std::function<Missing(const XMLElement&)>& f) {
+    for (const auto* element : elements) {
+      if (auto missing = f(*element)) return missing;
     }
-    for (const auto* variable : element.child("EnvironmentVariables").children("EnvironmentVariable")) {
-      if (auto missing = missingOf(*variable, {"key", "value", "isEnabled"})) return missing;
+    return Missing();
+  };
+  auto optional = [](const XMLElement& element, const std::function<Missing(const XMLElement&)>& f) {
+    return element.isNotFound() ? Missing() : f(element);
+  };
+  auto location = [&](const XMLElement& e) { return missingOf(e, {"identifier", "referenceType"}); };
+  auto test = [&](const XMLElement& e) { return missingOf(e, {"Identifier"}); };
+  // Every child of an argument or variable list is read as one, whatever its name.
+  auto allChildren = [](const XMLElement& list) {
+    std::vector<const XMLElement*> children;
+    for (const auto& child : list.children()) children.push_back(&child);
+    return children;
+  };
+  auto arguments = [&](const XMLElement& action) -> Missing {
+    if (auto missing = each(allChildren(action.child("CommandLineArguments")),
+                            [&](const XMLElement& e) { return missingOf(e, {"argument", "isEnabled"}); })) {
+      return missing;
     }
+    return each(allChildren(action.child("EnvironmentVariables")),
+                [&](const XMLElement& e) { return missingOf(e, {"key", "value", "isEnabled"}); });
+  };
+  auto macro = [&](const XMLElement& action) {
+    return optional(action.child("MacroExpansion").child("BuildableReference"), reference);
+  };
+  auto options = [&](const XMLElement& action) {
+    return each(items(action, "AdditionalOptions", "AdditionalOption"),
+                [&](const XMLElement& e) { return missingOf(e, {"key", "value"}); });
+  };
+
+  const XMLElement& build = document.child("BuildAction");
+  const XMLElement& testing = document.child("TestAction");
+  const XMLElement& launch = document.child("LaunchAction");
+  const XMLElement& profile = document.child("ProfileAction");
+  const std::vector<std::function<Missing()>> steps = {
+      [&] {
+        return each(items(build, "BuildActionEntries", "BuildActionEntry"),
+                    [&](const XMLElement& e) { return reference(e.child("BuildableReference")); });
+      },
+      [&] {
+        return each(items(testing, "Testables", "TestableReference"), [&](const XMLElement& e) -> Missing {
+          if (auto missing = reference(e.child("BuildableReference"))) return missing;
+          if (auto missing = optional(e.child("LocationScenarioReference"), location)) return missing;
+          if (auto missing = each(items(e, "SelectedTests", "Test"), test)) return missing;
+          return each(items(e, "SkippedTests", "Test"), test);
+        });
+      },
+      [&] {
+        return each(items(testing, "TestPlans", "TestPlanReference"),
+                    [&](const XMLElement& e) { return missingOf(e, {"reference"}); });
+      },
+      [&] { return each(items(testing, "CodeCoverageTargets", "BuildableReference"), reference); },
+      [&] { return macro(testing); },
+      [&] { return options(testing); },
+      [&] { return arguments(testing); },
+      [&] { return macro(launch); },
+      [&] { return optional(launch.child("LocationScenarioReference"), location); },
+      [&] { return options(launch); },
+      [&] { return arguments(launch); },
+      [&] {
+        return optional(launch.child("StoreKitConfigurationFileReference"),
+                        [&](const XMLElement& e) { return missingOf(e, {"identifier"}); });
+      },
+      [&] { return macro(profile); },
+      [&] { return arguments(profile); },
+  };
+  for (const auto& step : steps) {
+    if (auto missing = step()) return missing;
   }
   return std::nullopt;
+}
+
+// The model holds two things it does not write: the test list of a testable's other selection
+// mode, and a user attachment lifetime of "keepNever". A file with either reads back unequal.
+bool writeDropsWhatWasRead(XMLElement& root) {
+  bool drops = false;
+  visit(root, "", [&](XMLElement& element, std::string_view) {
+    if (element.name() == "TestAction" && element.attribute("userAttachmentLifetime") == "keepNever") drops = true;
+    if (element.name() != "TestableReference") return;
+    const bool whitelist = element.attribute("useTestSelectionWhitelist") == "YES";
+    if (!element.child(whitelist ? "SkippedTests" : "SelectedTests").children("Test").empty()) drops = true;
+  });
+  return drops;
+}
+
+std::vector<std::string> ruleNames() {
+  std::vector<std::string> names = {ruleName(Rule::attributeOrder)};
+  for (auto rule : kEdits) names.push_back(ruleName(rule));
+  return names;
+}
+
+const std::string kRefusal = "a required element or attribute is missing (a kind the model does not read in its place)";
+
+// Reads one scheme file, writes it back and checks the written text against the file with the
+// model's rules applied; counts the outcome in the tally.
+void checkScheme(const fs::path& path, const std::string& name, corpus::Tally& tally, const TemporaryFolder& scratch) {
+  const std::string original = platform::FilePath(path.string()).read();
+  try {
+    auto document = tessel::XMLDocument::parse(original);
+    const auto refusal = predictedRefusal(document.root());
+    std::optional<tessel::XCScheme> scheme;
+    try {
+      scheme.emplace(tessel::XCScheme::at(platform::FilePath(path.string())));
+    } catch (const tessel::XCSchemeError& error) {
+      EXPECT_TRUE(refusal) << "refused although nothing the reader needs is missing: " << error.what();
+      EXPECT_EQ(error.kind(), tessel::XCSchemeError::Case::missing);
+      if (refusal) {
+        EXPECT_EQ(error.property(), *refusal);
+        tally.refused(name, kRefusal, error.what());
+      }
+      return;
+    }
+    EXPECT_FALSE(refusal) << "read although " << refusal.value_or("") << " is missing";
+    auto out = scratch.path() + (scheme->name + ".xcscheme");
+    scheme->write(out, true);
+    const std::string written = out.read();
+
+    const bool drops = writeDropsWhatWasRead(document.root());
+    std::vector<std::string> rules;
+    if (document.xmlXcodeFormat() != original) rules.push_back(ruleName(Rule::attributeOrder));
+    for (auto rule : kEdits) {
+      auto before = document.root();
+      apply(rule, document.root());
+      if (!(document.root() == before)) rules.push_back(ruleName(rule));
+    }
+    const std::string expected = document.xmlXcodeFormat();
+    EXPECT_EQ(written, expected);
+
+    // What was read and not changed writes back the same model and the same bytes.
+    auto again = tessel::XCScheme::at(out);
+    if (!drops) {
+      EXPECT_EQ(again, *scheme);
+    }
+    auto second = scratch.path() + "second.xcscheme";
+    again.write(second, false);
+    EXPECT_EQ(second.read(), written);
+
+    if (written == original) {
+      tally.identical(name);
+    } else if (written == expected) {
+      tally.changed(name, rules);
+    }
+  } catch (const std::exception& error) {
+    ADD_FAILURE() << error.what();
+  }
 }
 
 class CorpusSchemeTest : public testing::Test {
@@ -378,63 +578,84 @@ class CorpusSchemeTest : public testing::Test {
 
 TEST_F(CorpusSchemeTest, SchemesReadAndWriteBackByTheModelsRules) {
   TemporaryFolder scratch;
-  std::vector<std::string> names = {ruleName(Rule::attributeOrder)};
-  for (auto rule : kEdits) names.push_back(ruleName(rule));
-  corpus::Tally tally("schemes", names);
+  corpus::Tally tally("schemes", ruleNames());
   const auto found = files(".xcscheme");
   if (found.empty()) GTEST_SKIP() << "no schemes in the corpus";
   for (const auto& path : found) {
     const auto name = relative(path);
     SCOPED_TRACE(name);
-    const std::string original = platform::FilePath(path.string()).read();
-    try {
-      auto document = tessel::XMLDocument::parse(original);
-      const auto refusal = predictedRefusal(document.root());
-      std::optional<tessel::XCScheme> scheme;
-      try {
-        scheme.emplace(tessel::XCScheme::at(platform::FilePath(path.string())));
-      } catch (const tessel::XCSchemeError& error) {
-        EXPECT_TRUE(refusal) << "refused although nothing the reader needs is missing: " << error.what();
-        EXPECT_EQ(error.kind(), tessel::XCSchemeError::Case::missing);
-        if (refusal) {
-          EXPECT_EQ(error.property(), *refusal);
-          tally.refused(name, "a required element or attribute is missing (a kind the model does not read in its place)",
-                        error.what());
-        }
-        continue;
-      }
-      EXPECT_FALSE(refusal) << "read although " << refusal.value_or("") << " is missing";
-      auto out = scratch.path() + (scheme->name + ".xcscheme");
-      scheme->write(out, true);
-      const std::string written = out.read();
-
-      std::vector<std::string> rules;
-      if (document.xmlXcodeFormat() != original) rules.push_back(ruleName(Rule::attributeOrder));
-      for (auto rule : kEdits) {
-        auto before = document.root();
-        apply(rule, document.root());
-        if (!(document.root() == before)) rules.push_back(ruleName(rule));
-      }
-      const std::string expected = document.xmlXcodeFormat();
-      EXPECT_EQ(written, expected);
-
-      // What was read and not changed writes back the same model and the same bytes.
-      auto again = tessel::XCScheme::at(out);
-      EXPECT_EQ(again, *scheme);
-      auto second = scratch.path() + "second.xcscheme";
-      again.write(second, false);
-      EXPECT_EQ(second.read(), written);
-
-      if (written == original) {
-        tally.identical(name);
-      } else if (written == expected) {
-        tally.changed(name, rules);
-      }
-    } catch (const std::exception& error) {
-      ADD_FAILURE() << error.what();
-    }
+    checkScheme(path, name, tally, scratch);
   }
   tally.print();
+}
+
+// Each rule on a small scheme that takes its edge, beside the real ones: the file must come back as
+// the rule predicts, and the rule (or the refusal) must be what changed it.
+TEST(CorpusSchemeRuleTest, EachRuleHoldsWhereItsEdgeIsTaken) {
+  auto scheme = [](const std::string& body, const std::string& attributes = "LastUpgradeVersion = \"1500\"") {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Scheme\n   " + attributes + ">\n" + body + "</Scheme>\n";
+  };
+  const std::string reference =
+      R"(BuildableIdentifier = "primary" BlueprintIdentifier = "AB12" BuildableName = "App.app" BlueprintName = "App" ReferencedContainer = "container:App.xcodeproj")";
+  const std::string launch = R"(<LaunchAction buildConfiguration = "Debug" selectedDebuggerIdentifier = "Xcode.DebuggerFoundation.Debugger.LLDB" selectedLauncherIdentifier = "Xcode.DebuggerFoundation.Launcher.LLDB" launchStyle = "0" useCustomWorkingDirectory = "NO" ignoresPersistentStateOnLaunch = "NO" debugDocumentVersioning = "YES" debugServiceExtension = "internal" allowLocationSimulation = "YES")";
+  struct Case {
+    const char* label;
+    std::string text;
+    std::string outcome;  // the rule that must change the file, or the refusal
+  };
+  const std::vector<Case> cases = {
+      {"path runnable without runnableDebuggingMode",
+       scheme(launch + R"(><PathRunnable FilePath = "/bin/tool"></PathRunnable></LaunchAction>)"),
+       ruleName(Rule::defaultsAdded)},
+      {"remote runnable without BundleIdentifier",
+       scheme(launch + R"(><RemoteRunnable runnableDebuggingMode = "2"><BuildableReference )" + reference +
+              R"(></BuildableReference></RemoteRunnable></LaunchAction>)"),
+       ruleName(Rule::defaultsAdded)},
+      {"launch style that names no style", scheme(R"(<LaunchAction launchStyle = "7"></LaunchAction>)"),
+       ruleName(Rule::defaultsAdded)},
+      {"runnable whose reference lacks BlueprintName",
+       scheme(launch + R"(><BuildableProductRunnable runnableDebuggingMode = "0"><BuildableReference BuildableIdentifier = "primary" BuildableName = "App.app" ReferencedContainer = "container:App.xcodeproj"></BuildableReference></BuildableProductRunnable></LaunchAction>)"),
+       ruleName(Rule::unmodeledDropped)},
+      {"a second runnable", scheme(launch + R"(><BuildableProductRunnable runnableDebuggingMode = "0"></BuildableProductRunnable><RemoteRunnable runnableDebuggingMode = "0" BundleIdentifier = "a.b"></RemoteRunnable></LaunchAction>)"),
+       ruleName(Rule::unmodeledDropped)},
+      {"selected tests without the whitelist",
+       scheme(R"(<TestAction><Testables><TestableReference skipped = "NO"><BuildableReference )" + reference +
+              R"(></BuildableReference><SelectedTests><Test Identifier = "A/b"></Test></SelectedTests></TestableReference></Testables></TestAction>)"),
+       ruleName(Rule::unmodeledDropped)},
+      {"root that is no scheme", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Bucket>\n</Bucket>\n",
+       ruleName(Rule::unmodeledDropped)},
+      {"capitalised truth value of the scheme", scheme("", R"(wasCreatedForAppExtension = "Yes")"),
+       ruleName(Rule::booleanSpellings)},
+      {"attachment lifetime the user keeps never",
+       scheme(R"(<TestAction userAttachmentLifetime = "keepNever"></TestAction>)"), ruleName(Rule::defaultsLeftOut)},
+      {"scheme without its actions", scheme(""), ruleName(Rule::containersAlwaysWritten)},
+      {"script environment without a product",
+       scheme(R"(<BuildAction><PreActions><ExecutionAction ActionType = "Xcode.IDEStandardExecutionActionsCore.ExecutionActionType.ShellScriptAction"><ActionContent title = "Run Script" scriptText = "true"><EnvironmentBuildable></EnvironmentBuildable></ActionContent></ExecutionAction></PreActions></BuildAction>)"),
+       ruleName(Rule::emptyContainersDropped)},
+      {"execution action of another type with an empty script",
+       scheme(R"(<BuildAction><PreActions><ExecutionAction ActionType = "Xcode.IDEStandardExecutionActionsCore.ExecutionActionType.SendEmailAction"><ActionContent title = "Mail" scriptText = ""></ActionContent></ExecutionAction></PreActions></BuildAction>)"),
+       ruleName(Rule::executionActionDefaults)},
+      {"archive action with a child it does not read",
+       scheme(R"(<ArchiveAction buildConfiguration = "Release" revealArchiveInOrganizer = "YES"><MacroExpansion></MacroExpansion></ArchiveAction>)"),
+       ruleName(Rule::unmodeledDropped)},
+      {"macro expansion whose reference lacks ReferencedContainer",
+       scheme(R"(<ProfileAction><MacroExpansion><BuildableReference BuildableIdentifier = "primary" BuildableName = "App.app" BlueprintName = "App"></BuildableReference></MacroExpansion></ProfileAction>)"),
+       kRefusal},
+      {"argument list holding an element of another name",
+       scheme(R"(<TestAction><CommandLineArguments><EnvironmentVariable key = "A" value = "1" isEnabled = "YES"></EnvironmentVariable></CommandLineArguments></TestAction>)"),
+       kRefusal},
+      {"test plan without its reference",
+       scheme(R"(<TestAction><TestPlans><TestPlanReference default = "YES"></TestPlanReference></TestPlans></TestAction>)"),
+       kRefusal},
+  };
+  TemporaryFolder scratch;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto path = scratch.file(std::string("cases/") + c.label + ".xcscheme", c.text);
+    corpus::Tally tally("schemes", ruleNames());
+    checkScheme(path.string(), c.label, tally, scratch);
+    EXPECT_EQ(c.outcome == kRefusal ? tally.refusedFor(kRefusal) : tally.changedBy(c.outcome), 1u);
+  }
 }
 
 TEST_F(CorpusSchemeTest, SchemeManagementFilesReadAndWriteBack) {

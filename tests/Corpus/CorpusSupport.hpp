@@ -114,6 +114,15 @@ class Tally {
   }
 
   std::size_t read() const { return identical_ + changed_; }
+  // How many files a rule changed, and how many were refused for a reason.
+  std::size_t changedBy(const std::string& rule) const {
+    auto count = rules_.find(rule);
+    return count == rules_.end() ? 0 : count->second;
+  }
+  std::size_t refusedFor(const std::string& reason) const {
+    auto count = refused_.find(reason);
+    return count == refused_.end() ? 0 : count->second;
+  }
   std::size_t identicalCount() const { return identical_; }
 
   void print() const {
