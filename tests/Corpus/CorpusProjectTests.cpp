@@ -318,7 +318,8 @@ class Printer {
 // The project file's objects by identifier.
 struct Project {
   Node root;
-  // The project's name: the bundle's file name up to its first "."; none outside a bundle.
+  // The project's name: the first piece of the bundle's file name between dots that is not empty;
+  // none outside a bundle.
   std::optional<std::string> name;
   Node& objects() {
     static Node none = dictionaryNode();
@@ -437,6 +438,11 @@ const std::set<std::string>& modelledKeys(const std::string& isa) {
   return found == table.end() ? none : found->second;
 }
 
+// Rules that leave out something the model read, so that the written file reads back unequal.
+constexpr const char* kClassesEmptied = "the classes table is written empty";
+constexpr const char* kUnlistedBuildFiles = "build files that no phase lists are left out";
+constexpr const char* kDanglingPackageLink = "a product's link to anything but a remote package is left out";
+
 struct ProjectRule {
   const char* name;
   std::function<void(Project&)> apply;
@@ -444,7 +450,7 @@ struct ProjectRule {
 
 const std::vector<ProjectRule>& projectRules() {
   static const std::vector<ProjectRule> rules = {
-      {"the classes table is written empty",
+      {kClassesEmptied,
        [](Project& p) {
          if (Node* classes = p.root.find("classes")) *classes = dictionaryNode();
        }},
@@ -457,7 +463,7 @@ const std::vector<ProjectRule>& projectRules() {
            });
          });
        }},
-      {"build files that no phase lists are left out",
+      {kUnlistedBuildFiles,
        [](Project& p) {
          std::set<std::string> listed;
          p.each([&](const Text&, Node& object) {
@@ -583,9 +589,7 @@ const std::vector<ProjectRule>& projectRules() {
            if (in != std::string::npos) text.comment = name + text.comment->substr(in);
          };
          for (auto& [id, object] : p.objects().entries) {
-           if (auto product = products.find(id.value); product != products.end() && id.comment) {
-             id.comment = product->second;
-           }
+           if (auto product = products.find(id.value); product != products.end()) id.comment = product->second;
            if (auto file = buildFiles.find(id.value); file != buildFiles.end()) rename(id, file->second);
            for (auto& [key, value] : object.entries) {
              eachText(value, [&](Text& text) {
@@ -594,6 +598,52 @@ const std::vector<ProjectRule>& projectRules() {
                }
                if (auto file = buildFiles.find(text.value); file != buildFiles.end()) rename(text, file->second);
              });
+           }
+         }
+       }},
+      {kDanglingPackageLink,
+       [](Project& p) {
+         p.each([&](const Text&, Node& object) {
+           if (object.value("isa") != "XCSwiftPackageProductDependency") return;
+           const Node* package = object.find("package");
+           if (package && p.isa(package->text.value) != "XCRemoteSwiftPackageReference") object.erase("package");
+         });
+       }},
+      {"a remote package is commented with the name its repository address gives",
+       [](Project& p) {
+         // The last piece between slashes that is not empty, with every ".git" taken out of it;
+         // nothing else of the address is cut, so "Templates.swift" stays whole.
+         std::map<std::string, std::string> comments;  // identifier -> comment
+         p.each([&](const Text& id, Node& object) {
+           if (object.value("isa") != "XCRemoteSwiftPackageReference") return;
+           std::string name;
+           if (const Node* url = object.find("repositoryURL")) {
+             std::string last;
+             std::size_t start = 0;
+             const std::string& text = url->text.value;
+             while (start <= text.size()) {
+               std::size_t slash = std::min(text.find('/', start), text.size());
+               if (slash > start) last = text.substr(start, slash - start);
+               start = slash + 1;
+             }
+             for (auto at = last.find(".git"); at != std::string::npos; at = last.find(".git", at)) last.erase(at, 4);
+             name = last;
+           }
+           comments[id.value] = "XCRemoteSwiftPackageReference \"" + name + "\"";
+         });
+         for (auto& [id, object] : p.objects().entries) {
+           if (auto found = comments.find(id.value); found != comments.end()) id.comment = found->second;
+           const std::string isa = object.value("isa");
+           if (isa == "XCSwiftPackageProductDependency") {
+             Node* package = object.find("package");
+             auto found = package ? comments.find(package->text.value) : comments.end();
+             if (found != comments.end()) package->text.comment = found->second;
+           } else if (isa == "PBXProject") {
+             if (Node* packages = object.find("packageReferences")) {
+               for (auto& item : packages->items) {
+                 if (auto found = comments.find(item.text.value); found != comments.end()) item.text.comment = found->second;
+               }
+             }
            }
          }
        }},
@@ -650,77 +700,361 @@ bool refusalPredicted(Project& project) {
   return refused;
 }
 
+std::optional<std::string> projectName(const fs::path& file) {
+  if (file.parent_path().extension() != ".xcodeproj") return std::nullopt;
+  const std::string bundle = file.parent_path().filename().string();
+  for (std::size_t start = 0; start <= bundle.size();) {
+    std::size_t dot = std::min(bundle.find('.', start), bundle.size());
+    if (dot > start) return bundle.substr(start, dot - start);
+    start = dot + 1;
+  }
+  return "";
+}
+
+// A fresh folder of the test's own below the test's temporary folder.
+struct TemporaryFolderPath {
+  fs::path path = fs::path(testing::TempDir()) / "corpus-project-rules";
+  TemporaryFolderPath() {
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TemporaryFolderPath() { fs::remove_all(path); }
+};
+
+const std::string kLayout = "entries in the library's order and layout";
+
+std::vector<std::string> ruleNames() {
+  std::vector<std::string> names = {kLayout};
+  for (const auto& rule : projectRules()) names.push_back(rule.name);
+  return names;
+}
+
+// Reads one project file, writes it and checks the text against the file with the library's rules
+// applied; counts the outcome in the tally.
+void checkProject(const fs::path& path, const std::string& name, corpus::Tally& tally) {
+  const std::string original = corpus::readFile(path);
+  Project project;
+  project.name = projectName(path);
+  try {
+    project.root = Reader(original).document();
+  } catch (const std::exception& error) {
+    ADD_FAILURE() << "the test's reader cannot read the file: " << error.what();
+    return;
+  }
+  std::unique_ptr<PBXProj> proj;
+  try {
+    proj = std::make_unique<PBXProj>(platform::FilePath(path.string()));
+  } catch (const std::exception& error) {
+    auto reason = corpus::documentedProjectRefusal(error);
+    if (!reason) {
+      ADD_FAILURE() << "load failed: " << platform::localizedDescription(error) << " / " << error.what();
+    } else {
+      EXPECT_TRUE(refusalPredicted(project)) << "refused although every kind is modelled: " << error.what();
+      tally.refused(name, *reason, error.what());
+    }
+    return;
+  }
+  EXPECT_FALSE(refusalPredicted(project)) << "read although it uses what the library does not model";
+
+  std::vector<std::string> changedBy;
+  std::string expected = Printer().print(project.root);
+  if (expected != original) changedBy.push_back(kLayout);
+  for (const auto& rule : projectRules()) {
+    rule.apply(project);
+    std::string after = Printer().print(project.root);
+    if (after != expected) changedBy.push_back(rule.name);
+    expected = std::move(after);
+  }
+
+  std::string written;
+  try {
+    written = PBXProjEncoder().encode(*proj);
+  } catch (const std::exception& error) {
+    ADD_FAILURE() << "write failed: " << error.what();
+    return;
+  }
+  if (written != expected) {
+    ADD_FAILURE() << "written text differs from the prediction at " << corpus::firstDifference(expected, written);
+  } else if (written == original) {
+    tally.identical(name);
+  } else {
+    tally.changed(name, changedBy);
+  }
+
+  // The written file reads back to an equal document, unless a rule left out what the model held,
+  // and writing that changes nothing.
+  const fs::path copy = fs::path(testing::TempDir()) / "corpus" / path.parent_path().filename() / "project.pbxproj";
+  fs::create_directories(copy.parent_path());
+  platform::FilePath(copy.string()).write(written);
+  PBXProj reread{platform::FilePath(copy.string())};
+  const bool lossy = std::any_of(changedBy.begin(), changedBy.end(), [](const std::string& rule) {
+    return rule == kClassesEmptied || rule == kUnlistedBuildFiles || rule == kDanglingPackageLink;
+  });
+  if (!lossy) {
+    EXPECT_TRUE(reread == *proj);
+  }
+  EXPECT_EQ(PBXProjEncoder().encode(reread), written);
+}
+
 TEST(CorpusProjectTest, RealProjectFilesComeBackByteForByte) {
   auto projects = corpus::filesNamed("project.pbxproj");
   if (projects.empty()) GTEST_SKIP() << "TESSEL_CORPUS is not set";
-  const std::string layout = "entries in the library's order and layout";
-  std::vector<std::string> names = {layout};
-  for (const auto& rule : projectRules()) names.push_back(rule.name);
-  corpus::Tally tally("project files", names);
+  corpus::Tally tally("project files", ruleNames());
   for (const auto& path : projects) {
     const std::string name = corpus::relative(path);
     SCOPED_TRACE(name);
-    const std::string original = corpus::readFile(path);
-    Project project;
-    if (path.parent_path().extension() == ".xcodeproj") {
-      const std::string bundle = path.parent_path().filename().string();
-      project.name = bundle.substr(0, bundle.find('.'));
-    }
-    try {
-      project.root = Reader(original).document();
-    } catch (const std::exception& error) {
-      ADD_FAILURE() << "the test's reader cannot read the file: " << error.what();
-      continue;
-    }
-    std::unique_ptr<PBXProj> proj;
-    try {
-      proj = std::make_unique<PBXProj>(platform::FilePath(path.string()));
-    } catch (const std::exception& error) {
-      auto reason = corpus::documentedProjectRefusal(error);
-      if (!reason) {
-        ADD_FAILURE() << "load failed: " << platform::localizedDescription(error) << " / " << error.what();
-      } else {
-        EXPECT_TRUE(refusalPredicted(project)) << "refused although every kind is modelled: " << error.what();
-        tally.refused(name, *reason, error.what());
-      }
-      continue;
-    }
-    EXPECT_FALSE(refusalPredicted(project)) << "read although it uses what the library does not model";
-
-    std::vector<std::string> changedBy;
-    std::string expected = Printer().print(project.root);
-    if (expected != original) changedBy.push_back(layout);
-    for (const auto& rule : projectRules()) {
-      rule.apply(project);
-      std::string after = Printer().print(project.root);
-      if (after != expected) changedBy.push_back(rule.name);
-      expected = std::move(after);
-    }
-
-    std::string written;
-    try {
-      written = PBXProjEncoder().encode(*proj);
-    } catch (const std::exception& error) {
-      ADD_FAILURE() << "write failed: " << error.what();
-      continue;
-    }
-    if (written != expected) {
-      ADD_FAILURE() << "written text differs from the prediction at " << corpus::firstDifference(expected, written);
-    } else if (written == original) {
-      tally.identical(name);
-    } else {
-      tally.changed(name, changedBy);
-    }
-
-    // The written file reads back to an equal document, and writing that changes nothing.
-    const fs::path copy = fs::path(testing::TempDir()) / "corpus" / path.parent_path().filename() / "project.pbxproj";
-    fs::create_directories(copy.parent_path());
-    platform::FilePath(copy.string()).write(written);
-    PBXProj reread{platform::FilePath(copy.string())};
-    EXPECT_TRUE(reread == *proj);
-    EXPECT_EQ(PBXProjEncoder().encode(reread), written);
+    checkProject(path, name, tally);
   }
   tally.print();
+}
+
+// A small project file in Xcode's layout, for the cases below to edit.
+constexpr std::string_view kSmallProject = R"(// !$*UTF8*$!
+{
+	archiveVersion = 1;
+	classes = {
+	};
+	objectVersion = 56;
+	objects = {
+
+/* Begin PBXGroup section */
+		0A0000000000000000000004 = {
+			isa = PBXGroup;
+			children = (
+			);
+			sourceTree = "<group>";
+		};
+/* End PBXGroup section */
+
+/* Begin PBXProject section */
+		0A0000000000000000000001 /* Project object */ = {
+			isa = PBXProject;
+			attributes = {
+				TargetAttributes = {
+				};
+			};
+			buildConfigurationList = 0A0000000000000000000002 /* Build configuration list for PBXProject "App" */;
+			compatibilityVersion = "Xcode 14.0";
+			developmentRegion = en;
+			hasScannedForEncodings = 0;
+			knownRegions = (
+				en,
+			);
+			mainGroup = 0A0000000000000000000004;
+			projectDirPath = "";
+			projectRoot = "";
+			targets = (
+			);
+		};
+/* End PBXProject section */
+
+/* Begin XCBuildConfiguration section */
+		0A0000000000000000000003 /* Debug */ = {
+			isa = XCBuildConfiguration;
+			buildSettings = {
+			};
+			name = Debug;
+		};
+/* End XCBuildConfiguration section */
+
+/* Begin XCConfigurationList section */
+		0A0000000000000000000002 /* Build configuration list for PBXProject "App" */ = {
+			isa = XCConfigurationList;
+			buildConfigurations = (
+				0A0000000000000000000003 /* Debug */,
+			);
+			defaultConfigurationIsVisible = 0;
+			defaultConfigurationName = Debug;
+		};
+/* End XCConfigurationList section */
+	};
+	rootObject = 0A0000000000000000000001 /* Project object */;
+}
+)";
+
+// Each rule on a small project file that takes its edge, beside the real ones: the file must be
+// written as the rules predict, and the rule (or the refusal) must be what changed it.
+TEST(CorpusProjectRuleTest, EachRuleHoldsWhereItsEdgeIsTaken) {
+  struct Case {
+    const char* label;
+    std::string bundle;                                     // the folder the file lies in
+    std::vector<std::pair<std::string, std::string>> edits;  // texts of the small project replaced
+    std::string outcome;                                    // the rule that changes the file, or the refusal
+  };
+  const std::string objects = "/* End XCConfigurationList section */\n";
+  auto add = [&](const std::string& text) { return std::pair{objects, objects + text}; };
+  const std::string projectKeys = "\t\t\ttargets = (\n\t\t\t);\n";
+  auto addToProject = [&](const std::string& text) { return std::pair{projectKeys, projectKeys + text}; };
+  const std::string package = R"(
+		0A0000000000000000000010 /* XCRemoteSwiftPackageReference "Templates" */ = {
+			isa = XCRemoteSwiftPackageReference;
+			repositoryURL = "https://example.com/team/Templates.swift";
+			requirement = {
+				kind = upToNextMajorVersion;
+				minimumVersion = 1.0.0;
+			};
+		};
+)";
+  const std::vector<Case> cases = {
+      {"remote package whose name holds a dot", "App.xcodeproj",
+       {add(package), addToProject("\t\t\tpackageReferences = (\n\t\t\t\t0A0000000000000000000010 /* "
+                                   "XCRemoteSwiftPackageReference \"Templates\" */,\n\t\t\t);\n")},
+       "a remote package is commented with the name its repository address gives"},
+      {"remote package whose address ends in .git and a slash", "App.xcodeproj",
+       {add(R"(
+		0A0000000000000000000010 /* XCRemoteSwiftPackageReference "Kit.git" */ = {
+			isa = XCRemoteSwiftPackageReference;
+			repositoryURL = "https://example.com/Kit.git/";
+		};
+)")},
+       "a remote package is commented with the name its repository address gives"},
+      {"product whose package link names no remote package", "App.xcodeproj",
+       {add(R"(
+		0A0000000000000000000011 /* Kit */ = {
+			isa = XCSwiftPackageProductDependency;
+			package = 0A0000000000000000000099 /* XCRemoteSwiftPackageReference "Kit" */;
+			productName = Kit;
+		};
+)")},
+       kDanglingPackageLink},
+      {"plugin product", "App.xcodeproj",
+       {add(R"(
+		0A0000000000000000000011 /* plugin:Lint */ = {
+			isa = XCSwiftPackageProductDependency;
+			productName = Lint;
+		};
+)")},
+       "a package product is named by its productName in comments (plugin:<name>)"},
+      {"bundle name with dots", "My.App.xcodeproj", {},
+       "the project's configuration list is commented with the bundle's name"},
+      {"bundle name starting with a dot", ".App.xcodeproj", {{"\"App\"", "\"\""}},
+       "the project's configuration list is commented with the bundle's name"},
+      {"project without attributes", "App.xcodeproj",
+       {{"\t\t\tattributes = {\n\t\t\t\tTargetAttributes = {\n\t\t\t\t};\n\t\t\t};\n", ""}},
+       "an empty TargetAttributes table is written when the file has none"},
+      {"project without hasScannedForEncodings", "App.xcodeproj", {{"\t\t\thasScannedForEncodings = 0;\n", ""}},
+       "the project object writes its keys in the model's form"},
+      {"classes that are not empty", "App.xcodeproj", {{"classes = {\n", "classes = {\n\t\tA = B;\n"}},
+       "the classes table is written empty"},
+      {"key the model does not hold", "App.xcodeproj", {{"\t\t\tsourceTree = \"<group>\";\n",
+                                                         "\t\t\tsourceTree = \"<group>\";\n\t\t\tunknownKey = 1;\n"}},
+       "keys the model does not hold are left out"},
+      {"text quoted without need", "App.xcodeproj", {{"developmentRegion = en;", "developmentRegion = \"en\";"}},
+       "texts are written bare or quoted by the library's rule"},
+      {"build file no phase lists", "App.xcodeproj",
+       {add("\t\t0A0000000000000000000012 /* a.swift in Sources */ = {isa = PBXBuildFile; };\n")},
+       "build files that no phase lists are left out"},
+      {"run-script phase without its path lists", "App.xcodeproj",
+       {add(R"(
+		0A0000000000000000000014 /* ShellScript */ = {
+			isa = PBXShellScriptBuildPhase;
+			buildActionMask = 2147483647;
+			files = (
+			);
+			runOnlyForDeploymentPostprocessing = 0;
+			shellPath = /bin/sh;
+			shellScript = "true\n";
+		};
+)")},
+       "a run-script phase always writes inputPaths and outputPaths"},
+      {"native target without build rules", "App.xcodeproj",
+       {add(R"(
+		0A0000000000000000000015 /* Tool */ = {
+			isa = PBXNativeTarget;
+			buildConfigurationList = 0A0000000000000000000018 /* Build configuration list for PBXNativeTarget "Tool" */;
+			buildPhases = (
+			);
+			dependencies = (
+			);
+			name = Tool;
+			productName = Tool;
+			productType = "com.apple.product-type.tool";
+		};
+		0A0000000000000000000018 /* Build configuration list for PBXNativeTarget "Tool" */ = {
+			isa = XCConfigurationList;
+			buildConfigurations = (
+				0A0000000000000000000003 /* Debug */,
+			);
+			defaultConfigurationIsVisible = 0;
+			defaultConfigurationName = Debug;
+		};
+)")},
+       "targets write their phase, rule and dependency lists in the model's form"},
+      {"target with an empty package product list", "App.xcodeproj",
+       {add(R"(
+		0A0000000000000000000015 /* All */ = {
+			isa = PBXAggregateTarget;
+			buildConfigurationList = 0A0000000000000000000018 /* Build configuration list for PBXAggregateTarget "All" */;
+			buildPhases = (
+			);
+			dependencies = (
+			);
+			name = All;
+			packageProductDependencies = (
+			);
+			productName = All;
+		};
+		0A0000000000000000000018 /* Build configuration list for PBXAggregateTarget "All" */ = {
+			isa = XCConfigurationList;
+			buildConfigurations = (
+				0A0000000000000000000003 /* Debug */,
+			);
+			defaultConfigurationIsVisible = 0;
+			defaultConfigurationName = Debug;
+		};
+)")},
+       "an empty packageProductDependencies list is not written"},
+      {"reference proxy under another comment", "App.xcodeproj",
+       {add(R"(
+		0A0000000000000000000016 /* PBXContainerItemProxy */ = {
+			isa = PBXContainerItemProxy;
+			containerPortal = 0A0000000000000000000001 /* Other.xcodeproj */;
+			proxyType = 2;
+			remoteGlobalIDString = 0A0000000000000000000099;
+			remoteInfo = X;
+		};
+		0A0000000000000000000017 /* X */ = {
+			isa = PBXReferenceProxy;
+			fileType = archive.ar;
+			path = libX.a;
+			remoteRef = 0A0000000000000000000016 /* PBXContainerItemProxy */;
+			sourceTree = BUILT_PRODUCTS_DIR;
+		};
+)")},
+       "a reference proxy's entry is commented with its path"},
+      {"container portal under another comment", "App.xcodeproj",
+       {add(R"(
+		0A0000000000000000000016 /* PBXContainerItemProxy */ = {
+			isa = PBXContainerItemProxy;
+			containerPortal = 0A0000000000000000000001 /* Other.xcodeproj */;
+			proxyType = 1;
+			remoteGlobalIDString = 0A0000000000000000000099;
+			remoteInfo = X;
+		};
+)")},
+       "a container portal is commented with its file's name, else Project object"},
+      {"object kind the library does not model", "App.xcodeproj",
+       {add("\t\t0A0000000000000000000013 = {\n\t\t\tisa = PBXFileSystemSynchronizedRootGroup;\n\t\t};\n")},
+       "an object kind the library does not model"},
+      {"project object without compatibilityVersion", "App.xcodeproj",
+       {{"\t\t\tcompatibilityVersion = \"Xcode 14.0\";\n", ""}}, "a project object without compatibilityVersion"},
+  };
+  TemporaryFolderPath scratch;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string text(kSmallProject);
+    for (const auto& [from, to] : c.edits) {
+      auto at = text.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      text.replace(at, from.size(), to);
+    }
+    const fs::path path = scratch.path / c.label / c.bundle / "project.pbxproj";
+    fs::create_directories(path.parent_path());
+    platform::FilePath(path.string()).write(text);
+    corpus::Tally tally("project files", ruleNames());
+    checkProject(path, c.label, tally);
+    EXPECT_EQ(tally.changedBy(c.outcome) + tally.refusedFor(c.outcome), 1u);
+  }
 }
 
 }  // namespace
