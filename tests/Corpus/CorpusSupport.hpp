@@ -20,6 +20,7 @@
 
 #include "Tessel/Errors/DecodingError.hpp"
 #include "Tessel/Errors/PBXObjectError.hpp"
+#include "Tessel/Errors/TesselError.hpp"
 
 namespace corpus {
 
@@ -86,6 +87,26 @@ inline std::optional<std::string> documentedProjectRefusal(const std::exception&
     }
   }
   return std::nullopt;
+}
+
+// Whether a bundle folder holds what the library takes for its project file: "project.pbxproj", or
+// any entry whose name ends in ".pbxproj" after at least one other character.
+inline bool holdsProjectFile(const fs::path& bundle) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(bundle, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 8 && name.ends_with(".pbxproj")) return true;
+  }
+  return false;
+}
+
+// A bundle the library refuses to load by design: a folder without a project file, or a project
+// file it refuses. Returns the reason, or nothing for any other failure.
+inline std::optional<std::string> documentedBundleRefusal(const std::exception& error) {
+  if (auto bundle = dynamic_cast<const tessel::TesselError*>(&error)) {
+    if (bundle->kind() == tessel::TesselError::Case::pbxprojNotFound) return "a bundle folder without a project file";
+  }
+  return documentedProjectRefusal(error);
 }
 
 // How the files of one kind fared: identical, changed only by rules (counted per rule), refused
