@@ -270,103 +270,185 @@ TEST_F(CorpusDocumentTest, WorkspaceFoldersReadAndWriteBack) {
   std::cout << "workspace folders: " << count << "\n";
 }
 
+const std::string kBreakpointLayout = "attributes in the printer's order";
+const std::string kBreakpointRefusal = "a breakpoint or action kind the library does not model";
+
+std::vector<std::string> breakpointRuleNames() {
+  std::vector<std::string> names = {kBreakpointLayout};
+  for (const auto& rule : breakpointRules()) names.push_back(rule.name);
+  return names;
+}
+
 // Each list written back is the file's element tree with the breakpoint rules applied, in Xcode's
 // layout. A list with a breakpoint or action kind outside the model is refused.
+void checkBreakpointList(const fs::path& path, const std::string& name, corpus::Tally& tally,
+                         const TemporaryFolder& scratch) {
+  const std::string original = platform::FilePath(path.string()).read();
+  try {
+    auto document = tessel::XMLDocument::parse(original);
+    const bool refusal = breakpointRefusalPredicted(document.root());
+    std::optional<tessel::XCBreakpointList> list;
+    try {
+      list.emplace(platform::FilePath(path.string()));
+    } catch (const tessel::XCBreakpointListError& error) {
+      EXPECT_TRUE(refusal) << "refused although every kind is modelled: " << error.what();
+      EXPECT_EQ(error.kind(), tessel::XCBreakpointListError::Case::missing);
+      if (refusal) tally.refused(name, kBreakpointRefusal, error.what());
+      return;
+    }
+    EXPECT_FALSE(refusal) << "read although it holds a kind the library does not model";
+    auto out = tessel::XCBreakpointList::path(scratch.path());
+    list->write(out, true);
+    const std::string written = out.read();
+
+    std::vector<std::string> changedBy;
+    std::string expected = document.xmlXcodeFormat();
+    if (expected != original) changedBy.push_back(kBreakpointLayout);
+    for (const auto& rule : breakpointRules()) {
+      rule.apply(document.root());
+      std::string after = document.xmlXcodeFormat();
+      if (after != expected) changedBy.push_back(rule.name);
+      expected = std::move(after);
+    }
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(tessel::XCBreakpointList(out), *list);
+    if (written == original) {
+      tally.identical(name);
+    } else if (written == expected) {
+      tally.changed(name, changedBy);
+    }
+  } catch (const std::exception& error) {
+    ADD_FAILURE() << error.what();
+  }
+}
+
 TEST_F(CorpusDocumentTest, BreakpointListsReadAndWriteBack) {
   TemporaryFolder scratch;
-  const std::string layout = "attributes in the printer's order";
-  std::vector<std::string> names = {layout};
-  for (const auto& rule : breakpointRules()) names.push_back(rule.name);
-  corpus::Tally tally("breakpoint lists", names);
+  corpus::Tally tally("breakpoint lists", breakpointRuleNames());
   const auto found = files({"Breakpoints_v2.xcbkptlist"});
   if (found.empty()) GTEST_SKIP() << "no breakpoint lists in the corpus";
   for (const auto& path : found) {
     const std::string name = relative(path);
     SCOPED_TRACE(name);
-    const std::string original = platform::FilePath(path.string()).read();
-    try {
-      auto document = tessel::XMLDocument::parse(original);
-      const bool refusal = breakpointRefusalPredicted(document.root());
-      std::optional<tessel::XCBreakpointList> list;
-      try {
-        list.emplace(platform::FilePath(path.string()));
-      } catch (const tessel::XCBreakpointListError& error) {
-        EXPECT_TRUE(refusal) << "refused although every kind is modelled: " << error.what();
-        EXPECT_EQ(error.kind(), tessel::XCBreakpointListError::Case::missing);
-        if (refusal) tally.refused(name, "a breakpoint or action kind the library does not model", error.what());
-        continue;
-      }
-      EXPECT_FALSE(refusal) << "read although it holds a kind the library does not model";
-      auto out = tessel::XCBreakpointList::path(scratch.path());
-      list->write(out, true);
-      const std::string written = out.read();
-
-      std::vector<std::string> changedBy;
-      std::string expected = document.xmlXcodeFormat();
-      if (expected != original) changedBy.push_back(layout);
-      for (const auto& rule : breakpointRules()) {
-        rule.apply(document.root());
-        std::string after = document.xmlXcodeFormat();
-        if (after != expected) changedBy.push_back(rule.name);
-        expected = std::move(after);
-      }
-      EXPECT_EQ(written, expected);
-      EXPECT_EQ(tessel::XCBreakpointList(out), *list);
-      if (written == original) {
-        tally.identical(name);
-      } else if (written == expected) {
-        tally.changed(name, changedBy);
-      }
-    } catch (const std::exception& error) {
-      ADD_FAILURE() << error.what();
-    }
+    checkBreakpointList(path, name, tally, scratch);
   }
   tally.print();
 }
 
+const std::string kSettingsLayout = "the property list in the writer's layout";
+
+std::vector<std::string> settingsRuleNames() {
+  std::vector<std::string> names = {kSettingsLayout};
+  for (const auto& rule : settingsRules()) names.push_back(rule.name);
+  return names;
+}
+
 // Each settings file written back is the file's dictionary with the settings rules applied, as an
 // XML property list.
+void checkSettings(const fs::path& path, const std::string& name, corpus::Tally& tally,
+                   const TemporaryFolder& scratch) {
+  const std::string original = platform::FilePath(path.string()).read();
+  try {
+    auto settings = tessel::WorkspaceSettings::at(platform::FilePath(path.string()));
+    auto out = scratch.path() + "WorkspaceSettings.xcsettings";
+    settings.write(out, true);
+    const std::string written = out.read();
+    EXPECT_EQ(tessel::WorkspaceSettings::at(out), settings);
+
+    PropertyList plist = platform::readPropertyList(original);
+    ASSERT_TRUE(plist.dictionary()) << "the file's top level is no dictionary, yet it reads";
+    std::vector<std::string> changedBy;
+    std::string expected = platform::writeXMLPropertyList(plist);
+    if (expected != original) changedBy.push_back(kSettingsLayout);
+    for (const auto& rule : settingsRules()) {
+      rule.apply(*plist.dictionary());
+      std::string after = platform::writeXMLPropertyList(plist);
+      if (after != expected) changedBy.push_back(rule.name);
+      expected = std::move(after);
+    }
+    EXPECT_EQ(written, expected);
+    if (written == original) {
+      tally.identical(name);
+    } else if (written == expected) {
+      tally.changed(name, changedBy);
+    }
+  } catch (const std::exception& error) {
+    ADD_FAILURE() << error.what();
+  }
+}
+
 TEST_F(CorpusDocumentTest, WorkspaceSettingsReadAndWriteBack) {
   TemporaryFolder scratch;
-  const std::string layout = "the property list in the writer's layout";
-  std::vector<std::string> names = {layout};
-  for (const auto& rule : settingsRules()) names.push_back(rule.name);
-  corpus::Tally tally("workspace settings", names);
+  corpus::Tally tally("workspace settings", settingsRuleNames());
   const auto found = files({"WorkspaceSettings.xcsettings"});
   if (found.empty()) GTEST_SKIP() << "no workspace settings in the corpus";
   for (const auto& path : found) {
     const std::string name = relative(path);
     SCOPED_TRACE(name);
-    const std::string original = platform::FilePath(path.string()).read();
-    try {
-      auto settings = tessel::WorkspaceSettings::at(platform::FilePath(path.string()));
-      auto out = scratch.path() + "WorkspaceSettings.xcsettings";
-      settings.write(out, true);
-      const std::string written = out.read();
-      EXPECT_EQ(tessel::WorkspaceSettings::at(out), settings);
-
-      PropertyList plist = platform::readPropertyList(original);
-      ASSERT_TRUE(plist.dictionary()) << "the file's top level is no dictionary, yet it reads";
-      std::vector<std::string> changedBy;
-      std::string expected = platform::writeXMLPropertyList(plist);
-      if (expected != original) changedBy.push_back(layout);
-      for (const auto& rule : settingsRules()) {
-        rule.apply(*plist.dictionary());
-        std::string after = platform::writeXMLPropertyList(plist);
-        if (after != expected) changedBy.push_back(rule.name);
-        expected = std::move(after);
-      }
-      EXPECT_EQ(written, expected);
-      if (written == original) {
-        tally.identical(name);
-      } else if (written == expected) {
-        tally.changed(name, changedBy);
-      }
-    } catch (const std::exception& error) {
-      ADD_FAILURE() << error.what();
-    }
+    checkSettings(path, name, tally, scratch);
   }
   tally.print();
+}
+
+// Each rule of breakpoint lists and workspace settings on a small file that takes its edge, beside
+// the real ones: the file must be written as the rules predict, and the rule (or the refusal) must
+// be what changed it.
+TEST(CorpusDocumentRuleTest, EachRuleHoldsWhereItsEdgeIsTaken) {
+  const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  auto bucket = [&](const std::string& body) {
+    return head + "<Bucket\n   uuid = \"1\"\n   type = \"1\"\n   version = \"2.0\">\n" + body + "</Bucket>\n";
+  };
+  const std::string breakpoint =
+      R"(<Breakpoints><BreakpointProxy BreakpointExtensionID = "Xcode.Breakpoint.ExceptionBreakpoint">)";
+  struct Case {
+    const char* label;
+    const char* file;
+    std::string text;
+    std::string outcome;
+  };
+  const std::vector<Case> cases = {
+      {"root other than Bucket", "Breakpoints_v2.xcbkptlist", head + "<List>\n</List>\n", breakpointRules()[0].name},
+      {"attribute the model does not hold", "Breakpoints_v2.xcbkptlist",
+       bucket(breakpoint + R"(<BreakpointContent uuid = "2" shouldBeEnabled = "Yes" ignoreCount = "0" continueAfterRunningActions = "No" scope = "1" stopOnStyle = "0"><Actions></Actions><Locations></Locations></BreakpointContent></BreakpointProxy></Breakpoints>)"),
+       breakpointRules()[1].name},
+      {"bucket without breakpoints", "Breakpoints_v2.xcbkptlist", bucket(""), breakpointRules()[2].name},
+      {"breakpoint without content", "Breakpoints_v2.xcbkptlist",
+       bucket(breakpoint + "</BreakpointProxy></Breakpoints>"), breakpointRules()[3].name},
+      {"breakpoint without its flags", "Breakpoints_v2.xcbkptlist",
+       bucket(breakpoint + R"(<BreakpointContent scope = "1" stopOnStyle = "0"><Actions></Actions><Locations></Locations></BreakpointContent></BreakpointProxy></Breakpoints>)"),
+       breakpointRules()[4].name},
+      {"breakpoint kind the library does not model", "Breakpoints_v2.xcbkptlist",
+       bucket(R"(<Breakpoints><BreakpointProxy BreakpointExtensionID = "Xcode.Breakpoint.FutureBreakpoint"></BreakpointProxy></Breakpoints>)"),
+       kBreakpointRefusal},
+  };
+  auto plist = [](const std::string& entries) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">\n<dict>\n" +
+           entries + "</dict>\n</plist>\n";
+  };
+  const std::vector<Case> settingsCases = {
+      {"build system other than Original", "WorkspaceSettings.xcsettings",
+       plist("\t<key>BuildSystemType</key>\n\t<string>Latest</string>\n\t<key>DerivedDataLocationStyle</key>\n"
+             "\t<string>Default</string>\n"),
+       settingsRules()[0].name},
+      {"derived data style that names none", "WorkspaceSettings.xcsettings",
+       plist("\t<key>DerivedDataLocationStyle</key>\n\t<string>Elsewhere</string>\n"), settingsRules()[1].name},
+  };
+  TemporaryFolder scratch;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto path = scratch.file(std::string("cases/") + c.label + "/" + c.file, c.text);
+    corpus::Tally tally("breakpoint lists", breakpointRuleNames());
+    checkBreakpointList(path.string(), c.label, tally, scratch);
+    EXPECT_EQ(tally.changedBy(c.outcome) + tally.refusedFor(c.outcome), 1u);
+  }
+  for (const auto& c : settingsCases) {
+    SCOPED_TRACE(c.label);
+    auto path = scratch.file(std::string("cases/") + c.label + "/" + c.file, c.text);
+    corpus::Tally tally("workspace settings", settingsRuleNames());
+    checkSettings(path.string(), c.label, tally, scratch);
+    EXPECT_EQ(tally.changedBy(c.outcome), 1u);
+  }
 }
 
 // Every configuration file loads; each "#include" line whose file is present next to it is
