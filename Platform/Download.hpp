@@ -7,16 +7,17 @@
 
 namespace platform {
 
-// Limits of one download. The stall limit ends a transfer that has moved no byte for that long, so
-// a server that stops answering cannot hang the caller, while a slow but moving download of any
-// size still finishes.
+// Limits of one download. A transfer slower than the low speed for the whole low-speed window ends
+// with an error, so a server that stops answering, or sends a few bytes now and then, cannot hold
+// the caller; a download at a usable speed finishes whatever its size.
 struct DownloadLimits {
   long connectTimeoutSeconds = 30;
-  long stallSeconds = 60;
+  long lowSpeedBytesPerSecond = 1024;
+  long lowSpeedSeconds = 60;
 };
 
 // A download that did not give the resource: the transfer failed (no connection, a name that does
-// not resolve, a certificate that does not verify, a stalled or broken transfer), the server
+// not resolve, a certificate that does not verify, a transfer too slow or broken), the server
 // answered with a status other than 2xx, or the temporary file could not be written.
 class DownloadError : public Error {
  public:

@@ -18,7 +18,9 @@ class VantrelOutfitter final : public Configurator {
   // The downloaded archive in a temporary file; CustomError::remoteFileNotFound when the download
   // does not give it.
   platform::FilePath downloadFile() const;
-  // Unpacks the archive and removes it; CustomError::downloadedFileCorrupted when either command
+  // Unpacks the archive and removes it; CustomError::downloadedFileCorrupted, with nothing unpacked,
+  // when its listing cannot be read, adds up to more than 2 GiB, or places anything outside the
+  // unpacking folder or a link in place of VantrelSDK.xcframework; the same when either command
   // cannot start or fails, or the archive holds no VantrelSDK.xcframework folder.
   void unzip(const std::string& zipPath) const;
 };

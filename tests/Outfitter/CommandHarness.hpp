@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -154,7 +156,8 @@ inline CommandResult runOutfitter(const std::vector<std::string>& arguments, con
 }
 
 // The SDK's code-hosting service on 127.0.0.1: answers the SDK address with the body and status it
-// is given, everything else with 404, and counts the requests for the SDK.
+// is given (at once, or two bytes a second when told to drip), everything else with 404, and counts
+// the requests for the SDK.
 class SdkServer {
  public:
   SdkServer() {
@@ -163,7 +166,17 @@ class SdkServer {
       if (request.path == kSdkPath) {
         ++sdkRequests_;
         response.status = status_;
-        response.set_content(body_, "application/zip");
+        if (dripping_) {
+          response.set_content_provider(body_.size(), "application/zip",
+                                        [this, body = body_](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                          for (int i = 0; i < 20 && !stopping_; ++i) {
+                                            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                          }
+                                          return !stopping_ && sink.write(body.data() + offset, std::min<std::size_t>(2, body.size() - offset));
+                                        });
+        } else {
+          response.set_content(body_, "application/zip");
+        }
       } else {
         response.status = 404;
       }
@@ -173,6 +186,7 @@ class SdkServer {
     thread_ = std::thread([this] { server_.listen_after_bind(); });
   }
   ~SdkServer() {
+    stopping_ = true;
     server_.stop();
     thread_.join();
   }
@@ -183,6 +197,12 @@ class SdkServer {
     std::lock_guard lock(mutex_);
     body_ = std::move(body);
     status_ = status;
+    dripping_ = false;
+  }
+  void drip(std::string body) {
+    serve(std::move(body));
+    std::lock_guard lock(mutex_);
+    dripping_ = true;
   }
   int sdkRequests() const {
     std::lock_guard lock(mutex_);
@@ -197,6 +217,8 @@ class SdkServer {
   mutable std::mutex mutex_;
   std::string body_;
   int status_ = 404;
+  bool dripping_ = false;
+  std::atomic<bool> stopping_{false};
   int sdkRequests_ = 0;
 };
 
@@ -336,15 +358,18 @@ class CommandTest : public ::testing::Test {
   }
   // The same from another working directory.
   CommandResult runFrom(const fs::path& workingDirectory, const std::vector<std::string>& arguments) {
-    return runOutfitter(arguments, workingDirectory,
-                        {"PATH=" + (root_ / "bin").string() + ":" + systemPath(),
-                         "OUTFITTER_DOWNLOAD_HOST=" + host()});
+    std::vector<std::string> environment{"PATH=" + (root_ / "bin").string() + ":" + systemPath(),
+                                         "OUTFITTER_DOWNLOAD_HOST=" + host()};
+    environment.insert(environment.end(), environment_.begin(), environment_.end());
+    return runOutfitter(arguments, workingDirectory, environment);
   }
 
   testing_support::TemporaryFolder folder_;
   fs::path root_;
   SdkServer server_;
   std::string hostOverride_;
+  // More variables for the command (NAME=value).
+  std::vector<std::string> environment_;
 };
 
 }  // namespace outfitter_testing

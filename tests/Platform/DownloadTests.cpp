@@ -33,6 +33,13 @@ class DownloadTest : public ::testing::Test {
         return false;
       });
     });
+    server_.Get("/drips", [this](const httplib::Request&, httplib::Response& response) {
+      // Two bytes every 200 ms: always moving, far below the low speed.
+      response.set_content_provider(1000, "application/zip", [this](std::size_t, std::size_t, httplib::DataSink& sink) {
+        for (int i = 0; i < 4 && !finished_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return !finished_ && sink.write("PK", 2);
+      });
+    });
     port_ = server_.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -96,11 +103,19 @@ TEST_F(DownloadTest, FailuresLeaveNoFileBehind) {
   }
 }
 
-TEST_F(DownloadTest, ATransferThatStallsEndsAfterTheStallLimit) {
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_THROW(downloadToTemporaryFile(address("/stalls"), DownloadLimits{5, 1}), DownloadError);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
-  EXPECT_TRUE(temporaryFolderIsEmpty());
+TEST_F(DownloadTest, ATransferBelowTheLowSpeedForTheWholeWindowEnds) {
+  for (const char* path : {"/stalls", "/drips"}) {
+    SCOPED_TRACE(path);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      downloadToTemporaryFile(address(path), DownloadLimits{5, 1024, 1});
+      ADD_FAILURE() << "no error";
+    } catch (const DownloadError& error) {
+      EXPECT_EQ(error.kind(), DownloadError::Case::transferFailed) << error.description();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    EXPECT_TRUE(temporaryFolderIsEmpty());
+  }
 }
 
 }  // namespace
