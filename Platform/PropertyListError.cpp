@@ -27,6 +27,8 @@ const char* reasonText(PropertyListError::Case errorCase) {
     case Case::unsupportedValue: return "the property list holds a value of an unsupported type";
     case Case::dateOutOfRange: return "a date lies outside the years 1932 to 2069, which this reader cannot represent";
     case Case::tooLarge: return "the property list is too large to read";
+    case Case::integerOutOfRange:
+      return "an integer lies outside -9223372036854775808 to 18446744073709551615, which this reader cannot represent";
   }
   return "invalid property list";
 }

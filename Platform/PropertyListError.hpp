@@ -36,6 +36,7 @@ class PropertyListError : public Error {
     unsupportedValue,
     dateOutOfRange,
     tooLarge,
+    integerOutOfRange,
   };
 
   explicit PropertyListError(Case errorCase, std::size_t line = 0, std::size_t column = 0)

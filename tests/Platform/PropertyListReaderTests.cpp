@@ -514,10 +514,41 @@ TEST(PropertyListReaderTest, MalformedXmlAndBinaryGiveTheirCases) {
       {binaryPlist({"\xD1" + reference(1) + reference(2), std::string("\x53" "a\0b", 4), "\x51v"}), Case::invalidBinary, 0, 0},
       {binaryPlist({"\xD1" + reference(1) + reference(2), std::string("\x62\0a\0\0", 5), "\x51v"}), Case::invalidBinary, 0, 0},
       {std::string("<plist version=\"1.0\"><dict><key>a\0b</key><string>v</string></dict></plist>", 74), Case::invalidXML, 0, 0},
+      // Values with a zero character, which libplist would cut short at it.
+      {binaryPlist({"\xD1" + reference(1) + reference(2), "\x51k", std::string("\x53" "a\0b", 4)}), Case::invalidBinary, 0, 0},
+      {binaryPlist({"\xA1" + reference(1), std::string("\x62\0a\0\0", 5)}), Case::invalidBinary, 0, 0},
+      {binaryPlist({std::string("\x51\0", 2)}), Case::invalidBinary, 0, 0},
   };
   for (const auto& example : examples) {
     SCOPED_TRACE(::testing::PrintToString(example.input.substr(0, 60)));
     expectFailure(example, platform::readPropertyList);
+  }
+}
+
+TEST(PropertyListReaderTest, XmlIntegersOutsideTheModelsRangeAreRefused) {
+  // The range is -2^63 to 2^64-1; libplist would keep the nearest bound, or another number.
+  const char* outside[] = {
+      "18446744073709551616",  "-18446744073709551616", "-9223372036854775809", "99999999999999999999999",
+      "0x10000000000000000",   " \n 18446744073709551616 ", "<![CDATA[18446744073709551616]]>",
+  };
+  for (const char* number : outside) {
+    SCOPED_TRACE(number);
+    const std::string xml = std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>n</key><integer>") +
+                            number + "</integer></dict></plist>";
+    expectFailure({xml, Case::integerOutOfRange, 0, 0}, platform::readPropertyList);
+  }
+  // Numbers at the bounds, and texts that only look like an integer element, are read.
+  const std::pair<std::string, PropertyList> inside[] = {
+      {"<integer>18446744073709551615</integer>", PropertyList(std::numeric_limits<std::uint64_t>::max())},
+      {"<integer>-9223372036854775808</integer>", PropertyList(std::numeric_limits<std::int64_t>::min())},
+      {"<integer>0x10</integer>", PropertyList(16)},
+      {"<integer/>", PropertyList(0)},
+      {"<string><![CDATA[<integer>18446744073709551616]]></string>", text("<integer>18446744073709551616")},
+      {"<!-- <integer>18446744073709551616</integer> --><integer>1</integer>", PropertyList(1)},
+  };
+  for (const auto& [element, expected] : inside) {
+    SCOPED_TRACE(element);
+    EXPECT_EQ(platform::readPropertyList("<plist version=\"1.0\">" + element + "</plist>"), expected);
   }
 }
 
