@@ -35,8 +35,9 @@ const char* reasonText(PropertyListError::Case errorCase) {
 
 std::string PropertyListError::description() const {
   std::string text;
+  if (!path_.empty()) text = "Cannot read " + path_ + ": ";
   if (line_ > 0) {
-    text = "line " + std::to_string(line_) + ", column " + std::to_string(column_) + ": ";
+    text += "line " + std::to_string(line_) + ", column " + std::to_string(column_) + ": ";
   }
   return text + reasonText(case_);
 }

@@ -160,6 +160,12 @@ TEST(OldStylePropertyListReaderTest, ErrorTextNamesPositionAndReason) {
     EXPECT_STREQ(error.what(), "line 3, column 6: unterminated string");
   }
   EXPECT_EQ(PropertyListError(Case::invalidXML).description(), "not a valid XML property list");
+  // Told of its file, the error names it as the file errors do, and keeps its case and place.
+  const PropertyListError inFile = PropertyListError(Case::invalidUTF8, 2, 7).inFile("/p/project.pbxproj");
+  EXPECT_EQ(inFile.description(), "Cannot read /p/project.pbxproj: line 2, column 7: invalid UTF-8");
+  EXPECT_EQ(inFile.path(), "/p/project.pbxproj");
+  EXPECT_EQ(inFile.code(), static_cast<int>(Case::invalidUTF8));
+  EXPECT_EQ(PropertyListError(Case::invalidXML).inFile("a.plist").description(), "Cannot read a.plist: not a valid XML property list");
 }
 
 // ---------------------------------------------------------------------------------------------
