@@ -104,8 +104,9 @@ void writeFileAtomically(const FilePath& path, std::string_view bytes) {
 AtomicFileWriter::AtomicFileWriter(FilePath path) : path_(std::move(path)) {}
 
 AtomicFileWriter::~AtomicFileWriter() {
-  if (descriptor_ >= 0) ::close(descriptor_);
+  // Removed while still locked, so that no other write's clean-up races for it.
   if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+  if (descriptor_ >= 0) ::close(descriptor_);
 }
 
 void AtomicFileWriter::open() {
@@ -124,6 +125,8 @@ void AtomicFileWriter::open() {
   struct stat old {};
   replacing_ = ::stat(target_.string().c_str(), &old) == 0;
   if (replacing_ && S_ISDIR(old.st_mode)) fail(path, EISDIR);
+  // A device, pipe or socket is no document: replacing it would take it away from what uses it.
+  if (replacing_ && !S_ISREG(old.st_mode)) fail(path, FileError::kNotRegularFile);
   if (replacing_ && isLockedAgainstWriting(target_, old)) fail(path, EACCES);
   mode_ = old.st_mode & 07777;
 
@@ -170,11 +173,13 @@ void AtomicFileWriter::commit() {
   if (descriptor_ < 0) open();
   if (replacing_ && ::fchmod(descriptor_, mode_) != 0) fail(path_, errno);
   if (::fsync(descriptor_) != 0) fail(path_, errno);
-  const int closed = ::close(descriptor_);
-  descriptor_ = -1;
-  if (closed != 0) fail(path_, errno);
+  // The temporary stays open, and so locked, until it has taken the target's name: unlocked a
+  // moment earlier, another write's clean-up could take it for abandoned and remove it.
   if (::rename(temporaryPath_.c_str(), target_.string().c_str()) != 0) fail(path_, errno);
   temporaryPath_.clear();
+  // The bytes were flushed above, so closing cannot lose them.
+  ::close(descriptor_);
+  descriptor_ = -1;
 
   // Make the rename itself durable; the new content is in place either way, so a failure here is
   // not reported.

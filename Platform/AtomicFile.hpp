@@ -14,7 +14,9 @@ namespace platform {
 // a symbolic link to a file, that file is replaced and the link stays.
 //
 // A target without any write permission is left alone (EACCES): such a file is a lock that a user
-// or a version-control system set. The temporary is locked while the write uses it; temporaries that
+// or a version-control system set. So is a target that is no regular file (a device, pipe or socket,
+// also at the end of a symbolic link): FileError::kNotRegularFile. A folder gives EISDIR.
+// The temporary is locked from its making until after the rename; temporaries that
 // earlier writes to the same target left behind when their process died are removed, and those of
 // writes still in progress are not.
 //

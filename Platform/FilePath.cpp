@@ -9,9 +9,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 
 #include "Platform/AtomicFile.hpp"
@@ -258,9 +261,27 @@ std::string FilePath::read() const {
     ::close(descriptor);
     throw FileError(FileError::Case::readFailed, text_, reason);
   }
+  // A file larger than the machine's memory cannot be held; one that fits no allocation left is
+  // told the same way, as a failure to read that file.
+  const auto fail = [&](int reason) {
+    ::close(descriptor);
+    throw FileError(FileError::Case::readFailed, text_, reason);
+  };
+  const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pages > 0 && pageSize > 0 && static_cast<std::uint64_t>(info.st_size) / static_cast<std::uint64_t>(pageSize) >=
+                                       static_cast<std::uint64_t>(pages)) {
+    fail(EFBIG);
+  }
   // Read straight into the text at the size the file has now; a file that grows meanwhile is
   // followed to its end.
-  std::string bytes(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0, '\0');
+  std::string bytes;
+  try {
+    bytes.resize(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0);
+  } catch (const std::bad_alloc&) {
+    fail(ENOMEM);
+  } catch (const std::length_error&) {
+    fail(EFBIG);
+  }
   std::size_t filled = 0;
   char buffer[65536];
   while (true) {
@@ -271,11 +292,17 @@ std::string FilePath::read() const {
     if (count == 0) break;
     if (count < 0) {
       if (errno == EINTR) continue;
-      const int reason = errno;
-      ::close(descriptor);
-      throw FileError(FileError::Case::readFailed, text_, reason);
+      fail(errno);
     }
-    if (!inPlace) bytes.append(buffer, static_cast<std::size_t>(count));
+    if (!inPlace) {
+      try {
+        bytes.append(buffer, static_cast<std::size_t>(count));
+      } catch (const std::bad_alloc&) {
+        fail(ENOMEM);
+      } catch (const std::length_error&) {
+        fail(EFBIG);
+      }
+    }
     filled += static_cast<std::size_t>(count);
   }
   ::close(descriptor);

@@ -27,14 +27,17 @@ const char* reasonText(PropertyListError::Case errorCase) {
     case Case::unsupportedValue: return "the property list holds a value of an unsupported type";
     case Case::dateOutOfRange: return "a date lies outside the years 1932 to 2069, which this reader cannot represent";
     case Case::tooLarge: return "the property list is too large to read";
+    case Case::integerOutOfRange:
+      return "an integer lies outside -9223372036854775808 to 18446744073709551615, which this reader cannot represent";
   }
   return "invalid property list";
 }
 
 std::string PropertyListError::description() const {
   std::string text;
+  if (!path_.empty()) text = "Cannot read " + path_ + ": ";
   if (line_ > 0) {
-    text = "line " + std::to_string(line_) + ", column " + std::to_string(column_) + ": ";
+    text += "line " + std::to_string(line_) + ", column " + std::to_string(column_) + ": ";
   }
   return text + reasonText(case_);
 }

@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -32,10 +33,41 @@ bool isXml(std::string_view bytes) {
   return bytes.starts_with("<?") || bytes.starts_with("<!") || bytes.starts_with("<plist");
 }
 
-// libplist reads nested XML elements recursively, so a document nested a few hundred thousand levels
-// deep overflows its stack. This counts the nesting of arrays and dictionaries before libplist reads
-// the document (skipping comments and character data, where tags are only text).
-bool nestsTooDeeply(std::string_view xml) {
+// The text of an <integer> element that starts at `at` (its content: character data and CDATA
+// sections, up to the next tag), and whether it lies in the range the model holds, -2^63 to
+// 2^64-1. libplist reads the text as the C library does (base from the prefix, a leading "-" for a
+// signed value) and keeps the nearest bound, or worse, for a number outside: such a number is
+// refused instead of being changed without a word.
+bool integerInRange(std::string_view xml, std::size_t at) {
+  std::string text;
+  while (at < xml.size()) {
+    if (xml.substr(at).starts_with("<![CDATA[")) {
+      const std::size_t end = xml.find("]]>", at);
+      if (end == std::string_view::npos) return true;  // unterminated: libplist rejects it
+      text.append(xml.substr(at + 9, end - at - 9));
+      at = end + 3;
+      continue;
+    }
+    if (xml[at] == '<') break;
+    text.push_back(xml[at++]);
+  }
+  const std::size_t start = text.find_first_not_of(" \t\r\n");
+  if (start == std::string::npos) return true;
+  errno = 0;
+  char* end = nullptr;
+  if (text[start] == '-') {
+    static_cast<void>(std::strtoll(text.c_str() + start, &end, 0));
+  } else {
+    static_cast<void>(std::strtoull(text.c_str() + start, &end, 0));
+  }
+  return errno != ERANGE;
+}
+
+// Checks an XML property list before libplist reads it. libplist reads nested elements
+// recursively, so a document nested a few hundred thousand levels deep would overflow its stack:
+// the nesting of arrays and dictionaries is counted here (skipping comments and character data,
+// where tags are only text). And every integer must lie in the range the model holds.
+void checkXml(std::string_view xml) {
   std::size_t depth = 0;
   std::size_t at = xml.find('<');
   while (at != std::string_view::npos) {
@@ -44,22 +76,24 @@ bool nestsTooDeeply(std::string_view xml) {
     if (tag.starts_with("<!--")) end = "-->";
     if (tag.starts_with("<![CDATA[")) end = "]]>";
     const std::size_t close = xml.find(end, at + 1);
-    if (close == std::string_view::npos) return false;  // unterminated: libplist rejects it
+    if (close == std::string_view::npos) return;  // unterminated: libplist rejects it
     if (end == ">") {
       const bool closing = tag.starts_with("</");
       const std::size_t start = closing ? 2 : 1;
       const std::string_view name = tag.substr(start, tag.find_first_of(" \t\r\n/>", start) - start);
+      const bool empty = xml[close - 1] == '/';
       if (name == "array" || name == "dict") {
         if (closing) {
           if (depth > 0) --depth;
-        } else if (xml[close - 1] != '/' && ++depth > kMaxPropertyListDepth) {
-          return true;
+        } else if (!empty && ++depth > kMaxPropertyListDepth) {
+          throw PropertyListError(Case::tooDeep);
         }
+      } else if (name == "integer" && !closing && !empty && !integerInRange(xml, close + 1)) {
+        throw PropertyListError(Case::integerOutOfRange);
       }
     }
     at = xml.find('<', close + end.size());
   }
-  return false;
 }
 
 // libplist expands a binary property list into a tree and copies a container once for every
@@ -130,12 +164,10 @@ class BinaryShape {
     return {count, position};
   }
 
-  // libplist stops the process on a dictionary key with a zero character, so such a key is
-  // refused here. Keys that are no strings at all libplist refuses itself.
-  void checkKey(std::uint64_t object) const {
-    const std::uint64_t offset = offsetOf(object);
-    const unsigned kind = data_[offset] >> 4;
-    if (kind != 0x5 && kind != 0x6) return;  // ASCII, UTF-16
+  // A text with a zero character is refused, as the XML form refuses it: libplist would
+  // cut a value short at it without a word, and stop the process on such a key. Keys that are no
+  // strings at all libplist refuses itself.
+  void checkText(std::uint64_t offset, unsigned kind) const {
     const auto [count, position] = countAt(offset);
     const std::uint64_t width = kind == 0x5 ? 1 : 2;
     if (count > (tableOffset_ - position) / width) invalid();
@@ -156,6 +188,7 @@ class BinaryShape {
     state.values = 1;
     const std::uint64_t offset = offsetOf(object);
     const unsigned kind = data_[offset] >> 4;
+    if (kind == 0x5 || kind == 0x6) checkText(offset, kind);  // ASCII, UTF-16
     if (kind >= 0xA && kind <= 0xD) {  // array, ordered set, set, dictionary
       if (depth + 1 > kMaxPropertyListDepth) throw PropertyListError(Case::tooDeep);
       const auto [count, position] = countAt(offset);
@@ -164,7 +197,6 @@ class BinaryShape {
       for (std::uint64_t i = 0; i < references; ++i) {
         const std::uint64_t child = bigEndian(data_ + position + i * referenceSize_, referenceSize_);
         if (child >= objectCount_) invalid();
-        if (kind == 0xD && i < count) checkKey(child);
         visit(child, depth + 1);
         const State& done = state_[child];
         state.values += done.values;
@@ -370,7 +402,7 @@ PropertyList readPropertyList(std::string_view bytes, const RepeatedKeyHandler& 
   } else {
     // A zero character is not allowed in XML, and libplist would cut a key short at it.
     if (bytes.find('\0') != std::string_view::npos) throw PropertyListError(Case::invalidXML);
-    if (nestsTooDeeply(bytes)) throw PropertyListError(Case::tooDeep);
+    checkXml(bytes);
     // A terminated copy, so that the XML reader cannot run past the end of the caller's bytes;
     // without the byte-order mark, which libplist 2.2 rejects.
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);

@@ -2,12 +2,19 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
+#include <iostream>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/AtomicFile.hpp"
@@ -132,6 +139,59 @@ TEST(AtomicFileTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(entryNames(folder.path()), (std::vector<std::string>{"bundle", "keep.txt"}));
 }
 
+TEST(AtomicFileTest, OnlyARegularFileIsReplaced) {
+  // What stands at the target, made in a scratch folder; none when this system does not let the
+  // test make it (a device node needs privileges).
+  struct Node {
+    const char* name;
+    std::function<bool(const std::string&)> make;
+    mode_t type;
+  };
+  const Node nodes[] = {
+      {"fifo", [](const std::string& path) { return ::mkfifo(path.c_str(), 0644) == 0; }, S_IFIFO},
+      {"socket",
+       [](const std::string& path) {
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         if (path.size() >= sizeof address.sun_path) return false;
+         path.copy(address.sun_path, path.size());
+         const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         const bool bound = descriptor >= 0 && ::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+         if (descriptor >= 0) ::close(descriptor);
+         return bound;
+       },
+       S_IFSOCK},
+      {"device", [](const std::string& path) { return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+       S_IFCHR},
+  };
+  for (const auto& node : nodes) {
+    for (const bool throughLink : {false, true}) {
+      SCOPED_TRACE(std::string(node.name) + (throughLink ? " through a link" : ""));
+      TemporaryFolder folder;
+      const FilePath real = folder.path() + node.name;
+      if (!node.make(real.string())) {
+        std::cerr << "skipped: cannot make a " << node.name << " here\n";
+        continue;
+      }
+      FilePath target = real;
+      if (throughLink) {
+        target = folder.path() + "link";
+        ASSERT_EQ(::symlink(node.name, target.string().c_str()), 0);
+      }
+      EXPECT_EQ(writeError(target, "new"), FileError::kNotRegularFile);
+      try {
+        writeFileAtomically(target, "new");
+      } catch (const FileError& error) {
+        EXPECT_EQ(error.description(), "Cannot write " + target.string() + ": Not a regular file");
+      }
+      struct stat info {};
+      ASSERT_EQ(::lstat(real.string().c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & S_IFMT, node.type);
+      EXPECT_EQ(entryNames(folder.path()).size(), throughLink ? 2u : 1u);
+    }
+  }
+}
+
 TEST(AtomicFileTest, AVeryLongNameStillGetsATemporary) {
   TemporaryFolder folder;
   const FilePath target = folder.path() + std::string(250, 'n');
@@ -185,6 +245,30 @@ TEST(AtomicFileTest, TemporariesOfInterruptedWritesAreRemovedAndThoseInUseKept) 
   writeFileAtomically(target, "newer");
   EXPECT_EQ(entryNames(folder.path()),
             (std::vector<std::string>{".other.pbxproj.tmp.a1B2c3", ".project.pbxproj.tmp.a1B2", "project.pbxproj"}));
+}
+
+TEST(AtomicFileTest, SavesAtTheSameTimeAllSucceed) {
+  // Each save removes the temporaries it takes for abandoned; one still on its way to the rename
+  // must never look abandoned. A folder in memory keeps the saves quick, so that they overlap often.
+  const bool inMemory = ::access("/dev/shm", W_OK) == 0;
+  TemporaryFolder scratch = inMemory ? TemporaryFolder("/dev/shm") : TemporaryFolder();
+  const FilePath target = scratch.path() + "project.pbxproj";
+  std::atomic<int> failures{0};
+  std::vector<std::thread> writers;
+  for (int writer = 0; writer < 4; ++writer) {
+    writers.emplace_back([&, writer] {
+      for (int round = 0; round < 2000 && failures == 0; ++round) {
+        try {
+          writeFileAtomically(target, "writer " + std::to_string(writer));
+        } catch (const FileError& error) {
+          if (failures++ == 0) ADD_FAILURE() << error.description();
+        }
+      }
+    });
+  }
+  for (auto& thread : writers) thread.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(entryNames(scratch.path()), std::vector<std::string>{"project.pbxproj"});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -163,6 +164,17 @@ TEST(FilePathTest, FailuresAreFileErrorsWithTheSystemReason) {
   expectFileError([&] { file.children(); }, FileError::Case::listFailed, ENOTDIR);
   expectFileError([&] { (file + "sub").createDirectories(); }, FileError::Case::createDirectoryFailed, ENOTDIR);
   expectFileError([&] { (folder.path() + "missing/file").write("x"); }, FileError::Case::writeFailed, ENOENT);
+}
+
+TEST(FilePathTest, AFileLargerThanMemoryIsAFileError) {
+  // A sparse file: it takes no room on disk, but more than the machine's memory to hold.
+  TemporaryFolder folder;
+  const FilePath file = folder.file("huge.pbxproj");
+  const auto memory = static_cast<std::uintmax_t>(::sysconf(_SC_PHYS_PAGES)) * static_cast<std::uintmax_t>(::sysconf(_SC_PAGESIZE));
+  std::error_code error;
+  std::filesystem::resize_file(file.string(), 2 * memory, error);
+  if (error) GTEST_SKIP() << "this file system cannot hold a sparse file of " << memory << " bytes";
+  expectFileError([&] { file.read(); }, FileError::Case::readFailed, EFBIG);
 }
 
 TEST(FilePathTest, OnlyRegularFilesAreRead) {

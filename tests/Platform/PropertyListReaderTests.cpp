@@ -160,6 +160,12 @@ TEST(OldStylePropertyListReaderTest, ErrorTextNamesPositionAndReason) {
     EXPECT_STREQ(error.what(), "line 3, column 6: unterminated string");
   }
   EXPECT_EQ(PropertyListError(Case::invalidXML).description(), "not a valid XML property list");
+  // Told of its file, the error names it as the file errors do, and keeps its case and place.
+  const PropertyListError inFile = PropertyListError(Case::invalidUTF8, 2, 7).inFile("/p/project.pbxproj");
+  EXPECT_EQ(inFile.description(), "Cannot read /p/project.pbxproj: line 2, column 7: invalid UTF-8");
+  EXPECT_EQ(inFile.path(), "/p/project.pbxproj");
+  EXPECT_EQ(inFile.code(), static_cast<int>(Case::invalidUTF8));
+  EXPECT_EQ(PropertyListError(Case::invalidXML).inFile("a.plist").description(), "Cannot read a.plist: not a valid XML property list");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -514,10 +520,41 @@ TEST(PropertyListReaderTest, MalformedXmlAndBinaryGiveTheirCases) {
       {binaryPlist({"\xD1" + reference(1) + reference(2), std::string("\x53" "a\0b", 4), "\x51v"}), Case::invalidBinary, 0, 0},
       {binaryPlist({"\xD1" + reference(1) + reference(2), std::string("\x62\0a\0\0", 5), "\x51v"}), Case::invalidBinary, 0, 0},
       {std::string("<plist version=\"1.0\"><dict><key>a\0b</key><string>v</string></dict></plist>", 74), Case::invalidXML, 0, 0},
+      // Values with a zero character, which libplist would cut short at it.
+      {binaryPlist({"\xD1" + reference(1) + reference(2), "\x51k", std::string("\x53" "a\0b", 4)}), Case::invalidBinary, 0, 0},
+      {binaryPlist({"\xA1" + reference(1), std::string("\x62\0a\0\0", 5)}), Case::invalidBinary, 0, 0},
+      {binaryPlist({std::string("\x51\0", 2)}), Case::invalidBinary, 0, 0},
   };
   for (const auto& example : examples) {
     SCOPED_TRACE(::testing::PrintToString(example.input.substr(0, 60)));
     expectFailure(example, platform::readPropertyList);
+  }
+}
+
+TEST(PropertyListReaderTest, XmlIntegersOutsideTheModelsRangeAreRefused) {
+  // The range is -2^63 to 2^64-1; libplist would keep the nearest bound, or another number.
+  const char* outside[] = {
+      "18446744073709551616",  "-18446744073709551616", "-9223372036854775809", "99999999999999999999999",
+      "0x10000000000000000",   " \n 18446744073709551616 ", "<![CDATA[18446744073709551616]]>",
+  };
+  for (const char* number : outside) {
+    SCOPED_TRACE(number);
+    const std::string xml = std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>n</key><integer>") +
+                            number + "</integer></dict></plist>";
+    expectFailure({xml, Case::integerOutOfRange, 0, 0}, platform::readPropertyList);
+  }
+  // Numbers at the bounds, and texts that only look like an integer element, are read.
+  const std::pair<std::string, PropertyList> inside[] = {
+      {"<integer>18446744073709551615</integer>", PropertyList(std::numeric_limits<std::uint64_t>::max())},
+      {"<integer>-9223372036854775808</integer>", PropertyList(std::numeric_limits<std::int64_t>::min())},
+      {"<integer>0x10</integer>", PropertyList(16)},
+      {"<integer/>", PropertyList(0)},
+      {"<string><![CDATA[<integer>18446744073709551616]]></string>", text("<integer>18446744073709551616")},
+      {"<!-- <integer>18446744073709551616</integer> --><integer>1</integer>", PropertyList(1)},
+  };
+  for (const auto& [element, expected] : inside) {
+    SCOPED_TRACE(element);
+    EXPECT_EQ(platform::readPropertyList("<plist version=\"1.0\">" + element + "</plist>"), expected);
   }
 }
 

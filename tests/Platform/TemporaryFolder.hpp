@@ -14,8 +14,10 @@ namespace testing_support {
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TemporaryFolder {
  public:
-  TemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tessel-test-XXXXXX").string();
+  TemporaryFolder() : TemporaryFolder(std::filesystem::temp_directory_path().string()) {}
+  // The same below another folder.
+  explicit TemporaryFolder(const std::string& parent) {
+    std::string pattern = (std::filesystem::path(parent) / "tessel-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = platform::FilePath(pattern);
   }

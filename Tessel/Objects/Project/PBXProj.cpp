@@ -1,6 +1,8 @@
 #include "Tessel/Objects/Project/PBXProj.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <new>
 
 #include "Platform/AtomicFile.hpp"
 #include "Platform/PropertyListReader.hpp"
@@ -37,13 +39,20 @@ PBXProj::PBXProj(const platform::FilePath& path) : objects_(PBXObjects::make()) 
   const std::string bytes = path.read();
   // Elsewhere a repeated key takes the later value; in the objects table that would drop an object
   // (a merge gone wrong, say) without a word.
-  const platform::PropertyListTree document =
-      platform::readPropertyListTree(bytes, [](std::size_t depth, std::string_view parentKey, std::string_view key) {
+  const platform::PropertyListTree document = [&] {
+    try {
+      return platform::readPropertyListTree(bytes, [](std::size_t depth, std::string_view parentKey, std::string_view key) {
         if (depth == 2 && parentKey == "objects") {
           throw DecodingError::dataCorrupted("", "objects", "the identifier " + std::string(key) +
                                                                 " names more than one object.");
         }
       });
+    } catch (const platform::PropertyListError& error) {
+      throw error.inFile(path.string());
+    } catch (const std::bad_alloc&) {
+      throw platform::FileError(platform::FileError::Case::readFailed, path.string(), ENOMEM);
+    }
+  }();
   const auto& root = document.root();
   if (root.type != platform::PropertyList::Type::dictionary) {
     throw DecodingError::typeMismatch("", "root", "a dictionary", platform::typeName(root.type));

@@ -28,8 +28,8 @@ class PBXProj : public Writable {
                    std::uint64_t archiveVersion = 1, platform::PlistDictionary classes = {},
                    const std::vector<std::shared_ptr<PBXObject>>& objects = {});
 
-  // Loads a project.pbxproj. Throws the file's read error, the property-list reader's parse error,
-  // DecodingError for a document or entry that breaks the format, and PBXObjectError for kinds the
+  // Loads a project.pbxproj. Throws the file's read error (also for a file too large to hold), the
+  // property-list reader's parse error naming the file, DecodingError for a document or entry that breaks the format, and PBXObjectError for kinds the
   // library does not read and a root project or main group that cannot be found.
   explicit PBXProj(const platform::FilePath& path);
 

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include "Platform/Parallel.hpp"
 #include "Platform/PropertyListError.hpp"
@@ -130,6 +133,34 @@ TEST(ProjectFileTest, LoadingRules) {
   }
   EXPECT_EQ(failureOf([&] { PBXProj{platform::FilePath((folder / "missing" / "project.pbxproj").string())}; }),
             "Platform.FileError:0");
+}
+
+TEST(ProjectFileTest, ReadingErrorsNameTheFile) {
+  const fs::path folder = scratch("reading-errors");
+  const std::pair<std::string, std::string> cases[] = {
+      {"// !$*UTF8*$!\n{\n\tarchiveVersion = \"\xFF\";\n}\n", "line 3, column 20: invalid UTF-8"},
+      {"{ rootObject = ", "line 1, column 16: unexpected end of the property list"},
+      {"{ a = \"b; }", "line 1, column 7: unterminated string"},
+  };
+  int index = 0;
+  for (const auto& [text, reason] : cases) {
+    SCOPED_TRACE(reason);
+    const platform::FilePath path = saved(folder / std::to_string(index++), text);
+    try {
+      PBXProj{path};
+      ADD_FAILURE() << "read without error";
+    } catch (const platform::PropertyListError& error) {
+      EXPECT_EQ(error.path(), path.string());
+      EXPECT_EQ(error.localizedDescription(), "Cannot read " + path.string() + ": " + reason);
+    }
+  }
+  // A file too large to hold (sparse: it takes no room on disk) fails as a file, not as memory.
+  const platform::FilePath huge = saved(folder / "huge", "");
+  const auto memory = static_cast<std::uintmax_t>(::sysconf(_SC_PHYS_PAGES)) * static_cast<std::uintmax_t>(::sysconf(_SC_PAGESIZE));
+  std::error_code error;
+  fs::resize_file(huge.string(), 2 * memory, error);
+  if (error) GTEST_SKIP() << "this file system cannot hold a sparse file of " << 2 * memory << " bytes";
+  EXPECT_EQ(failureOf([&] { PBXProj{huge}; }), "Platform.FileError:0");
 }
 
 TEST(ProjectFileTest, WritingRules) {
