@@ -5,10 +5,10 @@
 namespace outfitter {
 
 // The texts are the maker's own, spelling included; they are what customers and the maker's support
-// team know.
+// team know. The last three cases are the tool's own additions, in the same style.
 std::string CustomError::errorDescription() const {
   switch (kind_) {
-    case Case::unknownTarget: return "Couldn't find target named " + targetName_;
+    case Case::unknownTarget: return "Couldn't find target named " + first_;
     case Case::plistNotFound: return "Info Plist couldn't be found.";
     case Case::missingLocalPlistData: return "One of the local .plist file couldn't be loaded.";
     case Case::noBuildConfig: return "Unable to find Build Configuration for this target.";
@@ -17,6 +17,13 @@ std::string CustomError::errorDescription() const {
     case Case::remoteFileNotFound: return "Remote file XCFramework couldn't be downloaded";
     case Case::downloadedFileCorrupted: return "Downloaded XCFramework file corrupted";
     case Case::projectConfiguratorError: return "Unable to move file in your project";
+    case Case::crashlyticsScriptNotFound: return "Crash report script " + first_ + " couldn't be found in " + second_;
+    case Case::unresolvedInfoPlistSetting:
+      return "Info Plist path \"" + second_ + "\" of the " + first_ +
+             " configuration holds a build setting that can't be expanded.";
+    case Case::conditionalInfoPlistSetting:
+      return "Info Plist of the " + first_ + " configuration is set only under a condition (" + second_ +
+             "), which can't be followed.";
   }
   return {};
 }
@@ -26,6 +33,8 @@ std::string CustomError::suggestions() const {
     case Case::plistNotFound:
     case Case::noBuildConfig:
     case Case::unableToWritePlist:
+    case Case::unresolvedInfoPlistSetting:
+    case Case::conditionalInfoPlistSetting:
       return "It seems like we can't complete this configuration step.\n"
              "Please copy the content of both files NewPlistValues.plist and SKAdNetworkIdentifier.plist into the "
              "Info.plist of your project.\n"
@@ -49,6 +58,10 @@ std::string CustomError::suggestions() const {
     case Case::projectConfiguratorError:
       return "In the VantrelScritps folder you should see two files: VantrelKeys.json and GoogleService-Info.plist.\n"
              "Simply drag them in the main bundle of your app in XCode.\n"
+             "If the problem persists please contact our team.";
+    case Case::crashlyticsScriptNotFound:
+      return "Please launch the configurator from the VantrelScripts folder beside your project: it holds the "
+             "Crashlytics folder that the builds of your app need.\n"
              "If the problem persists please contact our team.";
     case Case::unknownTarget:
       return "The target you specified doesn't seem to exists.\n"

@@ -11,7 +11,8 @@ struct Outfitter {
 
   // Runs the five steps in order, each after the previous one has ended; a failing step does not
   // stop the others. Returns the process's exit status: 1 when any step ended with an error
-  // (skipped steps are no errors), else 0.
+  // (skipped steps are no errors), else 0. The project bundle is locked for the whole run: a run
+  // started while another holds it says so on standard error and waits for it.
   int run() const;
 };
 

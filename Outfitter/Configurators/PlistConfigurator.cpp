@@ -33,9 +33,8 @@ constexpr const char* kIdentifiersPath = "./plists/SKAdNetworkIdentifier.plist";
 constexpr const char* kInfoPlistSetting = "INFOPLIST_FILE";
 constexpr const char* kInfoPlistName = "Info.plist";
 
-// The build-setting references that stand for the folder holding the .xcodeproj.
-constexpr std::array<std::string_view, 4> kSourceRootVariables = {"$(SRCROOT)", "${SRCROOT}", "$(PROJECT_DIR)",
-                                                                  "${PROJECT_DIR}"};
+// The build-setting names that stand for the folder holding the .xcodeproj.
+constexpr std::array<std::string_view, 3> kSourceRootNames = {"SRCROOT", "SOURCE_ROOT", "PROJECT_DIR"};
 
 // The name of the wide encoding the bytes are in, when they are UTF-16 or UTF-32 text (with or
 // without a byte-order mark); none otherwise.
@@ -137,27 +136,80 @@ void setBuildSetting(tessel::XCBuildConfiguration& configuration, const std::str
   configuration.buildSettings.emplace_back(key, value);
 }
 
-// The setting's value in a configuration's own settings: none when the key is not there, the
-// empty text when its value is no text.
-std::optional<std::string> ownSetting(const platform::PlistDictionary& buildSettings) {
-  for (const auto& [key, value] : buildSettings) {
-    if (key != kInfoPlistSetting) continue;
-    const std::string* text = value.string();
-    return text ? *text : std::string();
-  }
-  return std::nullopt;
+bool isConditionalForm(std::string_view key) {
+  return key.size() > std::strlen(kInfoPlistSetting) && key.starts_with(kInfoPlistSetting) &&
+         key[std::strlen(kInfoPlistSetting)] == '[';
 }
 
-// Where an INFOPLIST_FILE value points: a relative path and one that starts with a source-root
-// variable are taken from the folder that holds the .xcodeproj, an absolute path as it is.
-platform::FilePath resolveAgainstSourceRoot(std::string_view value, const platform::FilePath& sourceRoot) {
-  for (std::string_view variable : kSourceRootVariables) {
-    if (!value.starts_with(variable)) continue;
-    std::string_view rest = value.substr(variable.size());
-    while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
-    return rest.empty() ? sourceRoot : sourceRoot + rest;
+// What a configuration's own settings say: the value when the key is there (the empty text when
+// its value is no text), else the first conditional form's name.
+PlistConfigurator::LevelSetting ownSetting(const platform::PlistDictionary& buildSettings) {
+  PlistConfigurator::LevelSetting setting;
+  for (const auto& [key, value] : buildSettings) {
+    if (key == kInfoPlistSetting) {
+      const std::string* text = value.string();
+      return {text ? *text : std::string(), std::nullopt};
+    }
+    if (!setting.condition && isConditionalForm(key)) setting.condition = key;
   }
-  return sourceRoot + platform::FilePath(value);
+  return setting;
+}
+
+// What a build setting's references stand for while the Info.plist is looked for.
+struct SettingContext {
+  std::string targetName;
+  std::string projectName;
+  // The folder holding the .xcodeproj: as the command reaches it, and absolute.
+  platform::FilePath sourceRoot;
+  std::string absoluteSourceRoot;
+};
+
+// Where an INFOPLIST_FILE value points. The references Xcode always defines for a target are
+// expanded wherever they stand, in both "$(NAME)" and "${NAME}" forms; a relative result is taken
+// from the folder that holds the .xcodeproj, an absolute one as it is. A value that starts with a
+// source-root reference keeps the path the command reaches that folder by, so that messages name
+// the files as the user reaches them. CustomError::unresolvedInfoPlistSetting when any other
+// reference is left.
+platform::FilePath resolveInfoPlistSetting(std::string_view value, const std::string& configurationName,
+                                           const SettingContext& context) {
+  auto unresolved = [&] { return CustomError::unresolvedInfoPlistSetting(configurationName, std::string(value)); };
+  std::string expanded;
+  bool rooted = false;
+  std::size_t at = 0;
+  while (at < value.size()) {
+    const std::size_t dollar = value.find('$', at);
+    if (dollar == std::string_view::npos) {
+      expanded.append(value.substr(at));
+      break;
+    }
+    expanded.append(value.substr(at, dollar - at));
+    const char open = dollar + 1 < value.size() ? value[dollar + 1] : '\0';
+    if (open != '(' && open != '{') {
+      expanded.push_back('$');
+      at = dollar + 1;
+      continue;
+    }
+    const std::size_t close = value.find(open == '(' ? ')' : '}', dollar + 2);
+    if (close == std::string_view::npos) throw unresolved();
+    const std::string_view name = value.substr(dollar + 2, close - dollar - 2);
+    at = close + 1;
+    if (name == "TARGET_NAME") {
+      expanded += context.targetName;
+    } else if (name == "PROJECT_NAME") {
+      expanded += context.projectName;
+    } else if (std::find(kSourceRootNames.begin(), kSourceRootNames.end(), name) != kSourceRootNames.end()) {
+      if (dollar == 0) {
+        rooted = true;
+        while (at < value.size() && value[at] == '/') ++at;
+      } else {
+        expanded += context.absoluteSourceRoot;
+      }
+    } else {
+      throw unresolved();
+    }
+  }
+  if (rooted && expanded.empty()) return context.sourceRoot;
+  return context.sourceRoot + platform::FilePath(expanded);
 }
 
 bool startsWithCaseless(std::string_view text, std::string_view prefix) {
@@ -213,11 +265,11 @@ void requireIncludes(const platform::FilePath& path, const tessel::XCConfig& con
 
 }  // namespace
 
-std::optional<std::string> PlistConfigurator::baseConfigurationSetting(
+PlistConfigurator::LevelSetting PlistConfigurator::baseConfigurationSetting(
     const tessel::XCBuildConfiguration& configuration) const {
   // A reference that names nothing in the project bases the configuration on nothing, as in Xcode.
   auto file = configuration.baseConfiguration();
-  if (!file) return std::nullopt;
+  if (!file) return {};
   const platform::FilePath sourceRoot = platform::FilePath(projectPath()).parent();
   std::optional<platform::FilePath> path;
   try {
@@ -236,27 +288,40 @@ std::optional<std::string> PlistConfigurator::baseConfigurationSetting(
     throw UnreadableFileError(path->string(), std::strerror(ENOENT));
   }
   requireIncludes(*path, *config, platform::FilePath(projectPath()));
+  LevelSetting setting;
   for (const auto& [key, value] : config->flattenedBuildSettings()) {
-    if (key != kInfoPlistSetting) continue;
+    if (key != kInfoPlistSetting) {
+      if (!setting.condition && isConditionalForm(key)) setting.condition = key;
+      continue;
+    }
     // The reader keeps the quotes of a quoted value.
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return value.substr(1, value.size() - 2);
-    return value;
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return {value.substr(1, value.size() - 2), {}};
+    return {value, std::nullopt};
   }
-  return std::nullopt;
+  return setting;
 }
 
 std::optional<platform::FilePath> PlistConfigurator::getInfoPlistPath(
     const tessel::XCBuildConfiguration& configuration, const tessel::XCConfigurationList* projectConfigurations) const {
-  std::optional<std::string> value = ownSetting(configuration.buildSettings);
-  if (!value) value = baseConfigurationSetting(configuration);
-  if (!value && projectConfigurations) {
+  LevelSetting setting = ownSetting(configuration.buildSettings);
+  if (!setting.decides()) setting = baseConfigurationSetting(configuration);
+  if (!setting.decides() && projectConfigurations) {
     if (auto projectConfiguration = projectConfigurations->configuration(configuration.name)) {
-      value = ownSetting(projectConfiguration->buildSettings);
-      if (!value) value = baseConfigurationSetting(*projectConfiguration);
+      setting = ownSetting(projectConfiguration->buildSettings);
+      if (!setting.decides()) setting = baseConfigurationSetting(*projectConfiguration);
     }
   }
-  if (!value || value->empty()) return std::nullopt;
-  return resolveAgainstSourceRoot(*value, platform::FilePath(projectPath()).parent());
+  // Only conditional forms: the Info.plist Xcode uses depends on the platform or architecture
+  // built, and a new one would take the place of none of them.
+  if (!setting.value && setting.condition) {
+    throw CustomError::conditionalInfoPlistSetting(configuration.name, *setting.condition);
+  }
+  if (!setting.value || setting.value->empty()) return std::nullopt;
+  const platform::FilePath project(projectPath());
+  const platform::FilePath absoluteProject = project.absolute();
+  const SettingContext context{appTarget(), absoluteProject.lastComponentWithoutExtension(), project.parent(),
+                               absoluteProject.parent().string()};
+  return resolveInfoPlistSetting(*setting.value, configuration.name, context);
 }
 
 bool PlistConfigurator::run() {
@@ -307,15 +372,18 @@ bool PlistConfigurator::run() {
   for (const auto& configuration : configurations) {
     setBuildSetting(*configuration, kInfoPlistSetting, setting);
   }
-  mergeMissing(newValues, identifiers);
-  writeInfoPlist(kInfoPlistName, newValues);
+  // Another app target of the project may have been given this file already, and the app's
+  // developer may have added to it since: its values are completed, not replaced.
+  platform::PlistDictionary values = readDictionary(kInfoPlistName).value_or(platform::PlistDictionary{});
+  const bool added = mergeMissing(values, newValues);
+  if (mergeMissing(values, identifiers) || added || !platform::FilePath(kInfoPlistName).exists()) {
+    writeInfoPlist(kInfoPlistName, values);
+  }
   addFile(kInfoPlistName, relativePath, project);
   return true;
 }
 
 void PlistConfigurator::addFile(const std::string& name, const std::string& path, tessel::Tessel& project) const {
-  auto reference = tessel::PBXObject::create<tessel::PBXFileReference>(tessel::PBXSourceTree::sourceRoot(), name, path);
-  project.pbxproj.add(reference);
   std::shared_ptr<tessel::PBXGroup> main;
   try {
     main = project.pbxproj.rootGroup();
@@ -323,8 +391,26 @@ void PlistConfigurator::addFile(const std::string& name, const std::string& path
     // Reported below as a project without main group.
   }
   if (!main) throw CustomError::noMainGroup();
-  main->childrenReferences.push_back(reference->reference());
-  reference->parent = main;
+  const platform::FilePath sourceRoot = platform::FilePath(projectPath()).parent();
+  const platform::FilePath wanted = (sourceRoot + path).absolute();
+  bool known = false;
+  for (const auto& child : main->children()) {
+    if (!std::dynamic_pointer_cast<tessel::PBXFileReference>(child)) continue;
+    try {
+      auto childPath = child->fullPath(sourceRoot);
+      known = childPath && childPath->absolute() == wanted;
+    } catch (const platform::Error&) {
+      // A child whose place cannot be worked out is no match.
+    }
+    if (known) break;
+  }
+  if (!known) {
+    auto reference =
+        tessel::PBXObject::create<tessel::PBXFileReference>(tessel::PBXSourceTree::sourceRoot(), name, path);
+    project.pbxproj.add(reference);
+    main->childrenReferences.push_back(reference->reference());
+    reference->parent = main;
+  }
   // The Info.plist is not copied as a resource: Xcode refuses to build a target that does.
   save(project);
 }

@@ -17,27 +17,42 @@ namespace outfitter {
 
 // The step "Plist update": merges the prepared values of ./plists/NewPlistValues.plist and the
 // identifiers of ./plists/SKAdNetworkIdentifier.plist into every Info.plist the app target's
-// configurations name. When none names one, a new ./Info.plist is written, every configuration is
-// pointed at it, and it is added to the project's main group.
+// configurations name. When none names one, the values go into ./Info.plist (a new file, or the one
+// another target's run made there), every configuration is pointed at it, and it is added to the
+// project's main group.
 class PlistConfigurator final : public Configurator {
  public:
   using Configurator::Configurator;
 
   bool run() override;
 
+  // What one level of build settings says about INFOPLIST_FILE: its value when the level sets it,
+  // else the name of its first conditional form ("INFOPLIST_FILE[sdk=iphoneos*]") when it has one.
+  struct LevelSetting {
+    std::optional<std::string> value;
+    std::optional<std::string> condition;
+
+    // True when this level decides the setting, so lower levels are not looked at.
+    bool decides() const { return value || condition; }
+  };
+
  private:
   // The Info.plist the configuration's INFOPLIST_FILE names, found as Xcode finds a build
   // setting: in the configuration's own settings, its base .xcconfig file (with what that
   // includes), the project's configuration of the same name, and that one's base .xcconfig file;
-  // the first that sets it decides. None when none sets it, or sets it empty.
+  // the first that sets it, plainly or under a condition, decides. None when none sets it, or sets
+  // it empty. The references TARGET_NAME, PROJECT_NAME, SRCROOT, SOURCE_ROOT and PROJECT_DIR in the
+  // value are expanded. CustomError::conditionalInfoPlistSetting when the deciding level sets it
+  // only under a condition, CustomError::unresolvedInfoPlistSetting when another reference is left.
   std::optional<platform::FilePath> getInfoPlistPath(const tessel::XCBuildConfiguration& configuration,
                                                      const tessel::XCConfigurationList* projectConfigurations) const;
-  // The value of INFOPLIST_FILE in a configuration's base .xcconfig file; none when it has no base
-  // file or the file does not set it. UnreadableFileError when the file is missing or cannot be
-  // located, and the .xcconfig reader's errors when it cannot be read.
-  std::optional<std::string> baseConfigurationSetting(const tessel::XCBuildConfiguration& configuration) const;
-  // Adds the new Info.plist's reference (relative to the project's folder) to the main group and
-  // saves the bundle.
+  // What a configuration's base .xcconfig file says about INFOPLIST_FILE; nothing when it has no
+  // base file. UnreadableFileError when the file is missing or cannot be located, and the .xcconfig
+  // reader's errors when it cannot be read.
+  LevelSetting baseConfigurationSetting(const tessel::XCBuildConfiguration& configuration) const;
+  // Adds the new Info.plist's reference (relative to the project's folder) to the main group,
+  // unless the main group holds a file reference to that file already (another app target of the
+  // project took the same way), and saves the bundle.
   void addFile(const std::string& name, const std::string& path, tessel::Tessel& project) const;
 };
 

@@ -5,17 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "Platform/PropertyListReader.hpp"
-#include "Tessel/Objects/BuildPhase/PBXBuildFile.hpp"
-#include "Tessel/Objects/BuildPhase/PBXBuildPhase.hpp"
-#include "Tessel/Objects/BuildPhase/PBXShellScriptBuildPhase.hpp"
-#include "Tessel/Objects/Configuration/XCBuildConfiguration.hpp"
-#include "Tessel/Objects/Configuration/XCConfigurationList.hpp"
-#include "Tessel/Objects/Files/PBXFileReference.hpp"
-#include "Tessel/Objects/Files/PBXGroup.hpp"
-#include "Tessel/Objects/Targets/PBXTarget.hpp"
-#include "Tessel/Project/Tessel.hpp"
-#include "tests/Outfitter/CommandHarness.hpp"
+#include "tests/Outfitter/ProjectChecks.hpp"
 
 namespace outfitter_testing {
 namespace {
@@ -24,35 +14,6 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
 using namespace lines;
-
-const fs::path kHarbor = kExpected / "Harbor";
-
-platform::PropertyList readPlist(const fs::path& path) { return platform::readPropertyList(readFile(path)); }
-
-// Two app targets, "Harbor" (its Info.plist named only in Config/Harbor.xcconfig, through the
-// file it includes) and "HarborMac" (one Info.plist named by its Debug configuration, the other
-// by the project's Release configuration), beside the example's VantrelScripts folder.
-class HarborTest : public CommandTest {
- protected:
-  void SetUp() override {
-    CommandTest::SetUp();
-    freshHarbor();
-  }
-
-  void freshHarbor() {
-    fs::remove_all(harbor());
-    fs::copy(kHarbor, harbor(), fs::copy_options::recursive);
-    fs::copy(kExampleProject / "VantrelScripts", harborScripts(), fs::copy_options::recursive);
-  }
-
-  fs::path harbor() const { return root_ / "Harbor"; }
-  fs::path harborScripts() const { return harbor() / "VantrelScripts"; }
-  fs::path harborProjectFile() const { return harbor() / "Harbor.xcodeproj" / "project.pbxproj"; }
-
-  CommandResult runTarget(const std::string& target) {
-    return runFrom(harborScripts(), {"-p", "../Harbor.xcodeproj", "-t", target});
-  }
-};
 
 TEST_F(HarborTest, InfoPlistNamedInAnIncludedXcconfigIsCompletedAndKeepsItsValues) {
   const CommandResult result = runTarget("Harbor");
@@ -86,46 +47,12 @@ TEST_F(HarborTest, EveryInfoPlistTheConfigurationsNameIsMergedWithTheProjectLeve
   EXPECT_FALSE(fs::exists(harborScripts() / "Info.plist"));
 }
 
-// The build files of a target's phase, as the names of their files.
-std::vector<std::string> phaseFileNames(const std::shared_ptr<tessel::PBXBuildPhase>& phase) {
-  std::vector<std::string> names;
-  if (!phase) return names;
-  for (const auto& buildFile : phase->files().value_or(std::vector<std::shared_ptr<tessel::PBXBuildFile>>{})) {
-    auto file = buildFile->file();
-    names.push_back(file ? file->fileName().value_or("?") : "?");
-  }
-  return names;
-}
-
 TEST_F(HarborTest, TwoAppTargetsSetUpOneAfterTheOtherAreBothFullySetUp) {
   for (const char* target : {"Harbor", "HarborMac"}) {
     const CommandResult result = runTarget(target);
     EXPECT_EQ(result.status, 0) << target << "\n" << result.out;
   }
-  const tessel::Tessel project((harbor() / "Harbor.xcodeproj").string());
-  auto vantrel = project.pbxproj.rootGroup()->group("Vantrel");
-  ASSERT_TRUE(vantrel);
-  std::vector<std::string> names;
-  for (const auto& child : vantrel->children()) names.push_back(child->fileName().value_or("?"));
-  const std::vector<std::string> files = {"VantrelSDK.xcframework", "VantrelKeys.json", "GoogleService",
-                                          "onboarding.json", "purchase.json"};
-  EXPECT_EQ(names, files);
-  EXPECT_EQ(project.pbxproj.objects()->fileReferences().size(), 4u + files.size());
-
-  for (const char* name : {"Harbor", "HarborMac"}) {
-    SCOPED_TRACE(name);
-    auto target = project.pbxproj.targets(name).at(0);
-    EXPECT_EQ(phaseFileNames(target->frameworksBuildPhase()), std::vector<std::string>{"VantrelSDK.xcframework"});
-    EXPECT_EQ(phaseFileNames(target->resourcesBuildPhase()),
-              (std::vector<std::string>{"VantrelKeys.json", "GoogleService", "onboarding.json", "purchase.json"}));
-    int crashlytics = 0;
-    for (const auto& phase : target->buildPhases()) crashlytics += phase->displayName() == "Crashlytics";
-    EXPECT_EQ(crashlytics, 1);
-    for (const auto& configuration : target->buildConfigurationList()->buildConfigurations()) {
-      EXPECT_EQ(*platform::PropertyList(configuration->buildSettings).find("DEBUG_INFORMATION_FORMAT"),
-                platform::PropertyList("dwarf-with-dsym"));
-    }
-  }
+  expectBothHarborTargetsSetUp(harborBundle());
 
   // Both again: nothing is added, and the project file is not even written.
   const std::string before = readFile(harborProjectFile());
@@ -169,42 +96,6 @@ TEST_F(CommandTest, InfoPlistTheReaderCannotTakeIsTheStepsErrorNamingIt) {
   EXPECT_EQ(readFile(infoPlist()), wide);
 }
 
-// Every file the project's "Vantrel" group and the run-script phase name, and the Info.plist the
-// configurations name, is where the project says it is.
-void expectPathsPointAtTheFiles(const fs::path& bundle, const std::string& target) {
-  const tessel::Tessel project(bundle.string());
-  const platform::FilePath sourceRoot(bundle.parent_path().string());
-  auto vantrel = project.pbxproj.rootGroup()->group("Vantrel");
-  ASSERT_TRUE(vantrel);
-  EXPECT_EQ(vantrel->children().size(), 5u);
-  for (const auto& child : vantrel->children()) {
-    auto path = child->fullPath(sourceRoot);
-    ASSERT_TRUE(path);
-    EXPECT_TRUE(fs::exists(path->string())) << path->string();
-  }
-  auto main = project.pbxproj.rootGroup();
-  for (const auto& child : main->children()) {
-    if (child->fileName() != "Info.plist") continue;
-    auto path = child->fullPath(sourceRoot);
-    ASSERT_TRUE(path);
-    EXPECT_TRUE(fs::exists(path->string())) << path->string();
-  }
-  auto phaseTarget = project.pbxproj.targets(target).at(0);
-  for (const auto& phase : phaseTarget->buildPhases()) {
-    auto script = std::dynamic_pointer_cast<tessel::PBXShellScriptBuildPhase>(phase);
-    if (!script) continue;
-    std::string text = script->shellScript.value_or("");
-    text = replaced(replaced(text, "\"", ""), "${SRCROOT}", bundle.parent_path().string());
-    EXPECT_TRUE(fs::exists(text)) << text;
-  }
-  for (const auto& configuration : phaseTarget->buildConfigurationList()->buildConfigurations()) {
-    const platform::PropertyList settings(configuration->buildSettings);
-    const std::string setting = *settings.find("INFOPLIST_FILE")->string();
-    ASSERT_TRUE(setting.starts_with("$(SRCROOT)/")) << setting;
-    EXPECT_TRUE(fs::exists(bundle.parent_path() / setting.substr(11))) << setting;
-  }
-}
-
 TEST_F(CommandTest, RunFromAnotherFolderThanVantrelScriptsThePathsPointAtTheFiles) {
   // The project folder itself (the bundle named with a final "/"), and a folder deeper down.
   const std::pair<fs::path, std::string> layouts[] = {{".", "Marigold.xcodeproj/"},
@@ -226,6 +117,7 @@ TEST_F(CommandTest, RunFromAnotherFolderThanVantrelScriptsThePathsPointAtTheFile
     EXPECT_TRUE(fs::exists(here / "VantrelSDK.xcframework"));
     expectPathsPointAtTheFiles(project() / "Marigold.xcodeproj", "Marigold");
     EXPECT_THAT(readFile(projectFile()), Not(HasSubstr("VantrelScripts")));
+    EXPECT_THAT(readFile(projectFile()), HasSubstr("INFOPLIST_FILE = \"$(SRCROOT)/"));
   }
 }
 

@@ -1,0 +1,259 @@
+// The command where a run could leave a project that does not build, or lose edits, while it
+// reports success: the crash-report script missing, two runs on one project at once, two app
+// targets given the new Info.plist, and Info.plist settings with references or conditions.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/Outfitter/ProjectChecks.hpp"
+
+namespace outfitter_testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+using namespace lines;
+
+const std::string kScriptSuggestion =
+    "Please launch the configurator from the VantrelScripts folder beside your project: it holds the Crashlytics "
+    "folder that the builds of your app need.\n"
+    "If the problem persists please contact our team.";
+
+std::string scriptMissing(const fs::path& workingDirectory) {
+  return error(kProject, "Crash report script Crashlytics/run couldn't be found in " +
+                             fs::canonical(workingDirectory).string()) +
+         suggestion(kScriptSuggestion);
+}
+
+std::size_t occurrences(const std::string& text, std::string_view part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+TEST_F(CommandTest, MissingCrashReportScriptFailsTheProjectUpdateBeforeItChangesAnything) {
+  fs::remove_all(scripts() / "Crashlytics");
+  const std::string before = readFile(projectFile());
+  const CommandResult result = run();
+  EXPECT_THAT(result.out, HasSubstr(completed(kSDK) + running(kProject) + scriptMissing(scripts()) + running(kEvents)));
+  EXPECT_EQ(result.status, 1);
+  const std::string written = readFile(projectFile());
+  EXPECT_THAT(written, Not(HasSubstr("Crashlytics")));
+  EXPECT_THAT(written, Not(HasSubstr("VantrelKeys.json")));
+  EXPECT_EQ(occurrences(written, "dwarf-with-dsym"), occurrences(before, "dwarf-with-dsym"));
+
+  // With the script back, the next run adds the phase, and what it runs is there.
+  fs::copy(kExampleProject / "VantrelScripts" / "Crashlytics", scripts() / "Crashlytics");
+  const CommandResult again = run();
+  EXPECT_EQ(again.status, 0) << again.out;
+  expectPathsPointAtTheFiles(project() / "Marigold.xcodeproj", "Marigold");
+}
+
+TEST_F(CommandTest, RunFromTheProjectFolderThenFromVantrelScriptsLeavesEveryPathOnDisk) {
+  const CommandResult fromProject = runFrom(project(), {"-p", "Marigold.xcodeproj", "-t", "Marigold"});
+  EXPECT_THAT(fromProject.out, HasSubstr(running(kProject) + scriptMissing(project()) + running(kEvents)));
+  const CommandResult fromScripts = run();
+  EXPECT_EQ(fromScripts.status, 0) << fromScripts.out;
+  expectPathsPointAtTheFiles(project() / "Marigold.xcodeproj", "Marigold");
+}
+
+// The lock a run takes on a project bundle, held by the test; not passed on to the command the test
+// starts, which would then wait for a lock it holds itself.
+class HeldLock {
+ public:
+  explicit HeldLock(const fs::path& folder) : descriptor_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (descriptor_ < 0 || ::flock(descriptor_, LOCK_EX) != 0) throw std::runtime_error("cannot lock " + folder.string());
+  }
+  ~HeldLock() { release(); }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+
+  void release() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = -1;
+  }
+
+ private:
+  int descriptor_;
+};
+
+// True once a process waits for a lock on the file (the system's table of locks lists each waiter
+// with "->" and the file's device and inode).
+bool someoneWaitsToLock(const fs::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return false;
+  const std::string inode = ":" + std::to_string(status.st_ino) + " ";
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find("-> FLOCK") != std::string::npos && line.find(inode) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST_F(CommandTest, RunOnAProjectAnotherRunHoldsWaitsForItSayingSo) {
+  const fs::path bundle = project() / "Marigold.xcodeproj";
+  HeldLock held(bundle);
+  CommandResult result;
+  std::thread runner([&] { result = run(); });
+  bool waiting = false;
+  for (int attempt = 0; attempt < 3000 && !waiting; ++attempt) {
+    waiting = someoneWaitsToLock(bundle);
+    if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const std::string whileWaiting = readFile(projectFile());
+  held.release();
+  runner.join();
+
+  ASSERT_TRUE(waiting);
+  EXPECT_EQ(whileWaiting, readFile(kExampleProject / "Marigold.xcodeproj" / "project.pbxproj"));
+  EXPECT_EQ(result.err, "Another run of outfitter is updating ../Marigold.xcodeproj; waiting for it to finish.\n");
+  EXPECT_EQ(result.status, 0) << result.out;
+  EXPECT_EQ(readFile(projectFile()), readFile(kExpected / "configured.pbxproj"));
+}
+
+TEST_F(HarborTest, TwoRunsStartedTogetherOnTwoTargetsLeaveBothFullySetUp) {
+  CommandResult results[2];
+  std::thread first([&] { results[0] = runTarget("Harbor"); });
+  std::thread second([&] { results[1] = runTarget("HarborMac"); });
+  first.join();
+  second.join();
+  for (const auto& result : results) {
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_THAT(result.err, ::testing::AnyOf(
+                                "", "Another run of outfitter is updating ../Harbor.xcodeproj; waiting for it to finish.\n"));
+  }
+  expectBothHarborTargetsSetUp(harborBundle());
+  EXPECT_EQ(readFile(harbor() / "Harbor" / "Info.plist"), readFile(kExpected / "Harbor-merged-Info.plist"));
+  for (const char* name : {"Info.plist", "Info-Debug.plist"}) {
+    EXPECT_NE(readPlist(harbor() / "HarborMac" / name).find("VantrelAppKey"), nullptr) << name;
+  }
+}
+
+TEST_F(HarborTest, TwoTargetsWithoutInfoPlistShareTheNewOneItsReferenceAndTheAppsOwnValues) {
+  editHarbor("Harbor.xcodeproj/project.pbxproj", "\t\t\t\tINFOPLIST_FILE = HarborMac/Info.plist;\n", "");
+  editHarbor("Harbor.xcodeproj/project.pbxproj", "\t\t\t\tINFOPLIST_FILE = \"HarborMac/Info-Debug.plist\";\n", "");
+  editHarbor("Config/Shared.xcconfig", "INFOPLIST_FILE = \"$(SRCROOT)/Harbor/Info.plist\" // the app's own\n", "");
+  const CommandResult first = runTarget("Harbor");
+  EXPECT_EQ(first.status, 0) << first.out;
+  // The app's developer adds a value of the app's own before setting up the second target.
+  const fs::path shared = harborScripts() / "Info.plist";
+  writeFile(shared, replacedFirst(readFile(shared), "<dict>\n", "<dict>\n\t<key>CFBundleDisplayName</key>\n\t<string>Harbor</string>\n"));
+  const CommandResult second = runTarget("HarborMac");
+  EXPECT_EQ(second.status, 0) << second.out;
+
+  const tessel::Tessel project(harborBundle().string());
+  int references = 0;
+  for (const auto& [identifier, reference] : project.pbxproj.objects()->fileReferences()) {
+    references += reference.path == "VantrelScripts/Info.plist";
+  }
+  EXPECT_EQ(references, 1);
+  for (const char* name : {"Harbor", "HarborMac"}) {
+    SCOPED_TRACE(name);
+    for (const auto& configuration : project.pbxproj.targets(name).at(0)->buildConfigurationList()->buildConfigurations()) {
+      EXPECT_EQ(*platform::PropertyList(configuration->buildSettings).find("INFOPLIST_FILE"),
+                platform::PropertyList("$(SRCROOT)/VantrelScripts/Info.plist"));
+    }
+    expectPathsPointAtTheFiles(harborBundle(), name);
+  }
+  const platform::PropertyList values = readPlist(shared);
+  EXPECT_EQ(*values.find("CFBundleDisplayName"), platform::PropertyList("Harbor"));
+  EXPECT_NE(values.find("VantrelAppKey"), nullptr);
+}
+
+TEST_F(HarborTest, ReferencesXcodeDefinesForEveryTargetAreExpandedInTheInfoPlistSetting) {
+  // As real apps name it in their .xcconfig file, and in the other forms Xcode takes.
+  editHarbor("Config/Shared.xcconfig", "\"$(SRCROOT)/Harbor/Info.plist\"", "$(TARGET_NAME)/Info.plist");
+  editHarbor("Harbor.xcodeproj/project.pbxproj", "INFOPLIST_FILE = HarborMac/Info.plist;",
+             "INFOPLIST_FILE = \"${PROJECT_DIR}/$(TARGET_NAME)/Info.plist\";");
+  editHarbor("Harbor.xcodeproj/project.pbxproj", "\"HarborMac/Info-Debug.plist\"",
+             "\"$(SOURCE_ROOT)/${TARGET_NAME}/Info-Debug.plist\"");
+  for (const char* target : {"Harbor", "HarborMac"}) {
+    const CommandResult result = runTarget(target);
+    EXPECT_THAT(result.out, StartsWith(running(kPlist) + completed(kPlist))) << target;
+  }
+  EXPECT_EQ(readFile(harbor() / "Harbor" / "Info.plist"), readFile(kExpected / "Harbor-merged-Info.plist"));
+  for (const char* name : {"Info.plist", "Info-Debug.plist"}) {
+    EXPECT_NE(readPlist(harbor() / "HarborMac" / name).find("VantrelAppKey"), nullptr) << name;
+  }
+  EXPECT_FALSE(fs::exists(harborScripts() / "Info.plist"));
+}
+
+struct SettingProblem {
+  const char* name;
+  const char* file;  // below the project's folder
+  std::string from;
+  std::string to;
+  const char* target;
+  std::string text;  // the step's error text
+
+  friend void PrintTo(const SettingProblem& value, std::ostream* out) { *out << value.name; }
+};
+
+class SettingProblemTest : public HarborTest, public ::testing::WithParamInterface<SettingProblem> {};
+
+TEST_P(SettingProblemTest, FailsThePlistStepNamingItAndWritesNoInfoPlist) {
+  const SettingProblem& problem = GetParam();
+  editHarbor(problem.file, problem.from, problem.to);
+  const CommandResult result = runTarget(problem.target);
+  EXPECT_THAT(result.out,
+              StartsWith(running(kPlist) + error(kPlist, problem.text) + suggestion(kPlistSuggestion) + running(kAppLovin)));
+  EXPECT_EQ(result.status, 1);
+  for (const char* file : {"Harbor/Info.plist", "HarborMac/Info.plist", "HarborMac/Info-Debug.plist"}) {
+    EXPECT_EQ(readFile(harbor() / file), readFile(kHarbor / file)) << file;
+  }
+  EXPECT_FALSE(fs::exists(harborScripts() / "Info.plist"));
+  EXPECT_THAT(readFile(harborProjectFile()), Not(HasSubstr("VantrelScripts/Info.plist")));
+}
+
+const std::string kReleaseTargetSettings = "SDKROOT = macosx;\n\t\t\t};\n\t\t\tname = Release;";
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SettingProblemTest,
+    ::testing::Values(
+        SettingProblem{"ConditionalOnlyInXcconfig", "Config/Shared.xcconfig", "INFOPLIST_FILE =",
+                       "INFOPLIST_FILE[sdk=iphoneos*] =", "Harbor",
+                       "Info Plist of the Debug configuration is set only under a condition "
+                       "(INFOPLIST_FILE[sdk=iphoneos*]), which can't be followed."},
+        // The target's Release configuration decides, although the project's one sets it plainly.
+        SettingProblem{"ConditionalOnlyAbovePlainProjectSetting", "Harbor.xcodeproj/project.pbxproj",
+                       kReleaseTargetSettings,
+                       "SDKROOT = macosx;\n\t\t\t\t\"INFOPLIST_FILE[arch=arm64]\" = HarborMac/Info.plist;\n\t\t\t};\n\t\t\t"
+                       "name = Release;",
+                       "HarborMac",
+                       "Info Plist of the Release configuration is set only under a condition "
+                       "(INFOPLIST_FILE[arch=arm64]), which can't be followed."},
+        SettingProblem{"OtherReferenceInXcconfig", "Config/Shared.xcconfig", "$(SRCROOT)/Harbor/",
+                       "$(SRCROOT)/$(PRODUCT_NAME)/", "Harbor",
+                       "Info Plist path \"$(SRCROOT)/$(PRODUCT_NAME)/Info.plist\" of the Debug configuration holds a "
+                       "build setting that can't be expanded."},
+        SettingProblem{"ReferenceWithOperator", "Harbor.xcodeproj/project.pbxproj", "\"HarborMac/Info-Debug.plist\"",
+                       "\"${TARGET_NAME:lower}/Info-Debug.plist\"", "HarborMac",
+                       "Info Plist path \"${TARGET_NAME:lower}/Info-Debug.plist\" of the Debug configuration holds a "
+                       "build setting that can't be expanded."},
+        SettingProblem{"Inherited", "Harbor.xcodeproj/project.pbxproj", "\"HarborMac/Info-Debug.plist\"",
+                       "\"$(inherited)\"", "HarborMac",
+                       "Info Plist path \"$(inherited)\" of the Debug configuration holds a build setting that can't be "
+                       "expanded."},
+        SettingProblem{"NestedReference", "Harbor.xcodeproj/project.pbxproj", "\"HarborMac/Info-Debug.plist\"",
+                       "\"$(APP_$(TARGET_NAME))/Info.plist\"", "HarborMac",
+                       "Info Plist path \"$(APP_$(TARGET_NAME))/Info.plist\" of the Debug configuration holds a build "
+                       "setting that can't be expanded."},
+        // At the project's level; the target's Release configuration does not set it.
+        SettingProblem{"UnterminatedReference", "Harbor.xcodeproj/project.pbxproj",
+                       "INFOPLIST_FILE = HarborMac/Info.plist;\n\t\t\t};\n\t\t\tname = Release;",
+                       "INFOPLIST_FILE = \"$(TARGET_NAME/Info.plist\";\n\t\t\t};\n\t\t\tname = Release;", "HarborMac",
+                       "Info Plist path \"$(TARGET_NAME/Info.plist\" of the Release configuration holds a build "
+                       "setting that can't be expanded."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace outfitter_testing
