@@ -156,6 +156,50 @@ TEST(ProjectFileTest, ARootThatNamesNoProjectCannotBeWritten) {
   EXPECT_EQ(failureOf([&] { PBXProjEncoder().encode(proj); }), "Tessel.PBXObjectError:1:0A0000000000000000000005");
 }
 
+// The fixture with a chain of `depth` groups below Sources, each the only child of the one before;
+// with `loop` the last one lists the main group, so that the parent links go round.
+std::string withGroupChain(int depth, bool loop) {
+  std::string chain = "\t\tC0 = {isa = PBXGroup; children = (C1); path = c; sourceTree = \"<group>\"; };\n";
+  for (int i = 1; i < depth; ++i) {
+    std::string child = i + 1 < depth ? "C" + std::to_string(i + 1) : loop ? "0A0000000000000000000001" : "";
+    chain += "\t\tC" + std::to_string(i) + " = {isa = PBXGroup; children = (" + child +
+             "); path = c; sourceTree = \"<group>\"; };\n";
+  }
+  std::string text = replaced(readFile(kFixture), "/* End PBXGroup section */", chain + "/* End PBXGroup section */");
+  return replaced(text, "\t\t\tchildren = (\n\t\t\t);\n\t\t\tpath = Sources;",
+                  "\t\t\tchildren = (\n\t\t\t\tC0,\n\t\t\t);\n\t\t\tpath = Sources;");
+}
+
+// Parent groups compare all the way up, however deep, and groups whose parent links go round
+// still compare to an end.
+TEST(ProjectFileTest, EqualityEndsOnDeepAndLoopingGroups) {
+  constexpr int kDepth = 20000;
+  const std::string chain = withGroupChain(kDepth, false);
+  const std::string loop = withGroupChain(kDepth, true);
+  struct Case {
+    const char* name;
+    std::string left;
+    std::string right;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"deep chains", chain, chain, true},
+      {"the top of the chain differs", chain, replaced(chain, "path = Sources;", "path = Others;"), false},
+      {"loops", loop, loop, true},
+      {"a loop and a chain", loop, chain, false},
+  };
+  const fs::path folder = scratch("deep");
+  for (const auto& [name, left, right, equal] : cases) {
+    SCOPED_TRACE(name);
+    PBXProj a{saved(folder / "a", left)};
+    PBXProj b{saved(folder / "b", right)};
+    EXPECT_EQ(a == b, equal);
+    // The deepest groups on their own: the comparison follows their parents to the top.
+    const std::string last = "C" + std::to_string(kDepth - 1);
+    EXPECT_EQ(*a.objects()->groups().find(last) == *b.objects()->groups().find(last), equal);
+  }
+}
+
 TEST(ProjectFileTest, EntryLayout) {
   struct Case {
     PlistValue value;
