@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Platform/Parallel.hpp"
 #include "Platform/PropertyListError.hpp"
 #include "Tessel/Errors/DecodingError.hpp"
@@ -148,6 +150,63 @@ TEST(ProjectFileTest, WritingRules) {
   proj.rootObjectReference = nullptr;
   EXPECT_EQ(failureOf([&] { proj.write(path, true); }), "Tessel.PBXProjEncoderError:0");
   EXPECT_EQ(readFile(path.string()), "before");
+}
+
+// A project file that would be refused when read is not written: every project object needs a
+// main group, and the root project's must be a group of the document.
+TEST(ProjectFileTest, AProjectWithoutMainGroupCannotBeWritten) {
+  const fs::path folder = scratch("main-group");
+  struct Case {
+    const char* name;
+    std::function<void(PBXProj&)> edit;
+    bool writes;
+  };
+  auto root = [](PBXProj& proj) { return proj.rootProject(); };
+  auto make = [](PBXProj& proj, std::shared_ptr<PBXGroup> group) {
+    return PBXObject::create<PBXProject>("Other", proj.objects()->configurationLists().find("0A0000000000000000000007"),
+                                         "Xcode 14.0", std::move(group));
+  };
+  const Case cases[] = {
+      {"cleared", [&](PBXProj& proj) { root(proj)->mainGroupReference = nullptr; }, false},
+      {"naming no object",
+       [&](PBXProj& proj) {
+         root(proj)->mainGroupReference = PBXObjectReference::makePermanent("0A00000000000000000000FF", proj.objects());
+       },
+       false},
+      {"naming a target", [&](PBXProj& proj) { root(proj)->mainGroupReference = root(proj)->targetReferences[0]; },
+       false},
+      {"a group the document does not hold",
+       [&](PBXProj& proj) { root(proj)->setMainGroup(PBXObject::create<PBXGroup>(PBXSourceTree::group())); }, false},
+      {"a root project made without one",
+       [&](PBXProj& proj) {
+         auto project = make(proj, nullptr);
+         proj.add(project);
+         proj.setRootObject(project);
+       },
+       false},
+      {"another project without one", [&](PBXProj& proj) { proj.add(make(proj, nullptr)); }, false},
+      {"a new group of the document",
+       [&](PBXProj& proj) {
+         auto group = PBXObject::create<PBXGroup>(PBXSourceTree::group());
+         proj.add(group);
+         root(proj)->setMainGroup(group);
+       },
+       true},
+  };
+  for (const auto& [name, edit, writes] : cases) {
+    SCOPED_TRACE(name);
+    auto path = saved(folder, readFile(kFixture));
+    PBXProj proj{path};
+    edit(proj);
+    path.write("before");
+    if (writes) {
+      proj.write(path, true);
+      EXPECT_EQ(failureOf([&] { PBXProj{path}; }), "no error");
+    } else {
+      EXPECT_EQ(failureOf([&] { proj.write(path, true); }), "Tessel.PBXProjEncoderError:1");
+      EXPECT_EQ(readFile(path.string()), "before");
+    }
+  }
 }
 
 TEST(ProjectFileTest, ARootThatNamesNoProjectCannotBeWritten) {
