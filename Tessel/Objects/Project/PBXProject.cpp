@@ -377,6 +377,16 @@ void PBXProject::decode(ObjectDecoder& decoder) {
   }
   knownRegions = decoder.decodeStringsIfPresent("knownRegions").value_or(std::vector<std::string>{});
   mainGroupReference = decoder.decodeReference("mainGroup");
+  minimizedProjectReferenceProxies.reset();
+  // A flag; as text in the old-style form, a number or Boolean in the others.
+  if (auto minimized = decoder.find("minimizedProjectReferenceProxies");
+      minimized && (minimized->type == platform::PropertyList::Type::integer ||
+                    minimized->type == platform::PropertyList::Type::boolean)) {
+    minimizedProjectReferenceProxies = minimized->largeInteger ? std::to_string(minimized->unsignedInteger)
+                                                               : std::to_string(minimized->integer);
+  } else {
+    minimizedProjectReferenceProxies = decoder.decodeStringIfPresent("minimizedProjectReferenceProxies");
+  }
   productsGroupReference = decoder.decodeReferenceIfPresent("productRefGroup");
   projectDirPath = decoder.decodeStringIfPresent("projectDirPath").value_or("");
 
@@ -473,6 +483,7 @@ void PBXProject::plistFields(PlistFields& fields, const PBXProj&) const {
   if (mainGroupReference) {
     fields.reference("mainGroup", *mainGroupReference, nameOrPathOf<PBXGroup>(mainGroupReference));
   }
+  fields.textIfPresent("minimizedProjectReferenceProxies", minimizedProjectReferenceProxies);
   if (productsGroupReference) {
     fields.reference("productRefGroup", *productsGroupReference, nameOrPathOf<PBXGroup>(productsGroupReference));
   }
@@ -509,6 +520,7 @@ bool PBXProject::isEqual(const PBXObject& other) const {
          developmentRegion == project->developmentRegion &&
          hasScannedForEncodings == project->hasScannedForEncodings && knownRegions == project->knownRegions &&
          sameIdentifier(mainGroupReference, project->mainGroupReference) &&
+         minimizedProjectReferenceProxies == project->minimizedProjectReferenceProxies &&
          sameIdentifier(productsGroupReference, project->productsGroupReference) &&
          projectDirPath == project->projectDirPath &&
          sameProjectReferences(projectReferences, project->projectReferences) &&

@@ -52,6 +52,8 @@ class PBXProject : public PBXObject, public PlistSerializable {
   std::int64_t hasScannedForEncodings = 0;
   std::vector<std::string> knownRegions;
   ReferencePtr mainGroupReference;
+  // Written by recent Xcode versions ("1"); kept as read and written back when present.
+  std::optional<std::string> minimizedProjectReferenceProxies;
   // "productRefGroup"; null when absent.
   ReferencePtr productsGroupReference;
   std::string projectDirPath;
