@@ -335,7 +335,7 @@ class FieldsRenderer final : public PlistFields {
       writer.tabs();
       out.text(identifier);
       comment_.clear();
-      if (object.appendKeyComment(comment_)) writer.comment(comment_);
+      if (object.appendKeyCommentIn(proj, comment_)) writer.comment(comment_);
       out += " = ";
       writer.open('{');
       fieldsStart_ = out.size();

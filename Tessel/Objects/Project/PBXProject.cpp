@@ -15,6 +15,7 @@
 #include "Tessel/Objects/Packages/XCRemoteSwiftPackageReference.hpp"
 #include "Tessel/Objects/Packages/XCSwiftPackageProductDependency.hpp"
 #include "Tessel/Objects/Project/PBXObjects.hpp"
+#include "Tessel/Objects/Project/PBXProj.hpp"
 #include "Tessel/Objects/Project/References.hpp"
 #include "Tessel/Objects/Targets/PBXTarget.hpp"
 #include "Tessel/Project/Xcode.hpp"
@@ -467,13 +468,19 @@ PlistValue PBXProject::attributesValue() const {
   return plistValue(written);
 }
 
+const std::string& PBXProject::nameInComments(const PBXProj& proj) const {
+  static const std::string kNone;
+  const auto& root = proj.rootObjectReference;
+  return root && root->value() != reference()->value() ? kNone : name;
+}
+
 std::optional<std::string> PBXProject::keyComment() const { return "Project object"; }
 
-void PBXProject::plistFields(PlistFields& fields, const PBXProj&) const {
+void PBXProject::plistFields(PlistFields& fields, const PBXProj& proj) const {
   fields.text("isa", isa());
   if (buildConfigurationListReference) {
     fields.reference("buildConfigurationList", *buildConfigurationListReference,
-                     "Build configuration list for PBXProject \"" + name + "\"");
+                     "Build configuration list for PBXProject \"" + nameInComments(proj) + "\"");
   }
   fields.text("compatibilityVersion", compatibilityVersion);
   fields.textIfPresent("preferredProjectObjectVersion", preferredProjectObjectVersion);

@@ -122,6 +122,11 @@ class PBXProject : public PBXObject, public PlistSerializable {
                                                                         const std::string& targetName,
                                                                         bool addFileReference);
 
+  // The name as the comments of a document's file give it. The name is never written, and only the
+  // root project's comes back when the file is read (from the bundle's name), so another project
+  // of a document that has a root is named by the empty text there, as it is once read back.
+  const std::string& nameInComments(const PBXProj& proj) const;
+
   std::optional<std::string> keyComment() const override;
   void plistFields(PlistFields& fields, const PBXProj& proj) const override;
   bool isEqual(const PBXObject& other) const override;

@@ -209,6 +209,47 @@ TEST(ProjectFileTest, AProjectWithoutMainGroupCannotBeWritten) {
   }
 }
 
+// The name of a project is never written, and only the root project's comes back when the file
+// is read (from the bundle's name); the comments of the others are the same once read back.
+TEST(ProjectFileTest, AProjectBesideTheRootIsWrittenAsItReadsBack) {
+  const std::string list =
+      "\t\t0A000000000000000000000A = {\n\t\t\tisa = XCConfigurationList;\n\t\t\tbuildConfigurations = (\n\t\t\t);\n"
+      "\t\t\tdefaultConfigurationIsVisible = 0;\n\t\t};\n/* End XCConfigurationList section */";
+  const std::string withList = replaced(readFile(kFixture), "/* End XCConfigurationList section */", list);
+  const std::string project =
+      "\t\t0A000000000000000000000B = {isa = PBXProject; buildConfigurationList = 0A000000000000000000000A; "
+      "compatibilityVersion = \"Xcode 14.0\"; mainGroup = 0A0000000000000000000001; name = Other; };\n"
+      "/* End PBXProject section */";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::function<void(PBXProj&)> edit;
+  };
+  const Case cases[] = {
+      {"named in the file", replaced(withList, "/* End PBXProject section */", project), [](PBXProj&) {}},
+      {"named in code", withList,
+       [](PBXProj& proj) {
+         proj.add(PBXObject::create<PBXProject>(
+             "Other", proj.objects()->configurationLists().find("0A000000000000000000000A"), "Xcode 14.0",
+             proj.rootGroup()));
+       }},
+  };
+  const fs::path folder = scratch("beside-root");
+  for (const auto& [name, text, edit] : cases) {
+    SCOPED_TRACE(name);
+    auto path = saved(folder, text);
+    PBXProj proj{path};
+    edit(proj);
+    proj.write(path, false);
+    const std::string first = readFile(path.string());
+    PBXProj{path}.write(path, false);
+    EXPECT_EQ(readFile(path.string()), first);
+    EXPECT_EQ(first.find("\"Other\""), std::string::npos);
+    // The root project keeps its name in the comments.
+    EXPECT_NE(first.find("PBXProject \"Lanternfish\" */ = {"), std::string::npos);
+  }
+}
+
 TEST(ProjectFileTest, ARootThatNamesNoProjectCannotBeWritten) {
   PBXProj proj(nullptr, 46);
   proj.rootObjectReference = PBXObjectReference::makePermanent("0A0000000000000000000005", proj.objects());
