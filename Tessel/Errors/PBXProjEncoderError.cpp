@@ -3,7 +3,13 @@
 namespace tessel {
 
 std::string PBXProjEncoderError::description() const {
-  return "PBXProj should contain a reference to the Tessel object that represents the project";
+  switch (kind()) {
+    case Case::emptyProjectReference:
+      return "PBXProj should contain a reference to the Tessel object that represents the project";
+    case Case::emptyMainGroupReference:
+      return "PBXProject should contain a reference to the PBXGroup that is the main group of the project";
+  }
+  return {};
 }
 
 }  // namespace tessel

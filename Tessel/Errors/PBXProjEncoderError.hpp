@@ -9,13 +9,17 @@
 
 namespace tessel {
 
-// Writing a project file whose document names no root project object.
+// Writing a project file that could not be read back: its document names no root project object,
+// or a project object has no main group.
 class PBXProjEncoderError final : public ErrorEnumeration<PBXProjEncoderError> {
  public:
   static constexpr std::string_view kName = "PBXProjEncoderError";
-  enum class Case { emptyProjectReference };
+  enum class Case { emptyProjectReference, emptyMainGroupReference };
 
   static PBXProjEncoderError emptyProjectReference() { return {Case::emptyProjectReference}; }
+  // A project object without a main group, or a root project whose main group is not a group of
+  // the document.
+  static PBXProjEncoderError emptyMainGroupReference() { return {Case::emptyMainGroupReference}; }
 
   std::string description() const override;
 

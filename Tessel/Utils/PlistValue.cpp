@@ -132,11 +132,16 @@ bool PlistSerializable::appendKeyComment(std::string& out) const {
   return true;
 }
 
+bool PlistSerializable::appendKeyCommentIn(const PBXProj&, std::string& out) const { return appendKeyComment(out); }
+
 std::pair<CommentedString, PlistValue> PlistSerializable::plistKeyAndValue(const PBXProj& proj,
                                                                            const std::string& reference) const {
   TreeFields fields;
   plistFields(fields, proj);
-  return {CommentedString(reference, keyComment()), std::move(fields.result)};
+  std::string comment;
+  bool commented = appendKeyCommentIn(proj, comment);
+  return {CommentedString(reference, commented ? std::optional<std::string>(std::move(comment)) : std::nullopt),
+          std::move(fields.result)};
 }
 
 PlistValue plistValue(const platform::PlistDictionary& dictionary) {

@@ -139,6 +139,9 @@ class PlistSerializable {
   // The same comment appended to `out`; false, appending nothing, when there is none. Kinds whose
   // comment would be built for the purpose write it here without a text of its own.
   virtual bool appendKeyComment(std::string& out) const;
+  // The comment as the document being written gives it: appendKeyComment's, but for kinds whose
+  // comment names another object by what only the document can tell.
+  virtual bool appendKeyCommentIn(const PBXProj& proj, std::string& out) const;
   // Describes the entry's keys and values, "isa" included.
   virtual void plistFields(PlistFields& fields, const PBXProj& proj) const = 0;
 

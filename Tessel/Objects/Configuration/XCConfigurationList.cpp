@@ -2,6 +2,7 @@
 
 #include "Tessel/Objects/Configuration/XCBuildConfiguration.hpp"
 #include "Tessel/Objects/Project/PBXObjects.hpp"
+#include "Tessel/Objects/Project/PBXProj.hpp"
 #include "Tessel/Objects/Project/PBXProject.hpp"
 #include "Tessel/Objects/Project/References.hpp"
 #include "Tessel/Objects/Targets/PBXAggregateTarget.hpp"
@@ -78,10 +79,12 @@ std::shared_ptr<PBXObject> XCConfigurationList::objectWithConfigurationList() co
   return ownerIn(store->legacyTargets(), list);
 }
 
-std::optional<std::string> XCConfigurationList::plistComment() const {
+std::optional<std::string> XCConfigurationList::plistComment() const { return commentIn(nullptr); }
+
+std::optional<std::string> XCConfigurationList::commentIn(const PBXProj* proj) const {
   auto owner = objectWithConfigurationList();
   if (auto project = std::dynamic_pointer_cast<PBXProject>(owner)) {
-    return "Build configuration list for PBXProject \"" + project->name + "\"";
+    return "Build configuration list for PBXProject \"" + (proj ? project->nameInComments(*proj) : project->name) + "\"";
   }
   if (auto target = std::dynamic_pointer_cast<PBXTarget>(owner)) {
     return "Build configuration list for " + std::string(target->isa()) + " \"" + target->name + "\"";
@@ -90,6 +93,13 @@ std::optional<std::string> XCConfigurationList::plistComment() const {
 }
 
 std::optional<std::string> XCConfigurationList::keyComment() const { return plistComment(); }
+
+bool XCConfigurationList::appendKeyCommentIn(const PBXProj& proj, std::string& out) const {
+  auto comment = commentIn(&proj);
+  if (!comment) return false;
+  out += *comment;
+  return true;
+}
 
 void XCConfigurationList::plistFields(PlistFields& fields, const PBXProj&) const {
   fields.text("isa", isa());

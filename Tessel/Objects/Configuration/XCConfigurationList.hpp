@@ -47,6 +47,8 @@ class XCConfigurationList : public PBXObject, public PlistSerializable {
   // "defaultConfigurationIsVisible" (always) and "defaultConfigurationName"; the key's comment is
   // plistComment(). Throws PBXObjectError::orphaned when the list is in no store.
   std::optional<std::string> keyComment() const override;
+  // The same, with a project owner named as the document's comments name it.
+  bool appendKeyCommentIn(const PBXProj& proj, std::string& out) const override;
   void plistFields(PlistFields& fields, const PBXProj& proj) const override;
 
   bool isEqual(const PBXObject& other) const override;
@@ -59,6 +61,10 @@ class XCConfigurationList : public PBXObject, public PlistSerializable {
   // Reads "buildConfigurations" (required), "defaultConfigurationIsVisible" and
   // "defaultConfigurationName".
   void decode(ObjectDecoder& decoder) override;
+
+ private:
+  // plistComment(), with a project owner named as `proj` names it in comments when given.
+  std::optional<std::string> commentIn(const PBXProj* proj) const;
 };
 
 }  // namespace tessel

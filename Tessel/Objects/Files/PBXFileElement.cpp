@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "Tessel/Errors/PBXProjError.hpp"
+#include "Tessel/Objects/Equality/LinkChain.hpp"
 #include "Tessel/Objects/Files/PBXGroup.hpp"
 #include "Tessel/Objects/Files/PBXVariantGroup.hpp"
 #include "Tessel/Objects/Project/PBXObjects.hpp"
@@ -167,12 +168,21 @@ std::optional<std::string> lastPathPart(std::string_view path) {
   return std::string(path.substr(start, end + 1 - start));
 }
 
-bool PBXFileElement::isEqual(const PBXObject& other) const {
+bool PBXFileElement::sameFields(const PBXObject& other) const {
   auto element = dynamic_cast<const PBXFileElement*>(&other);
   return element && sourceTree == element->sourceTree && path == element->path && name == element->name &&
          includeInIndex == element->includeInIndex && usesTabs == element->usesTabs &&
          indentWidth == element->indentWidth && tabWidth == element->tabWidth && wrapsLines == element->wrapsLines &&
-         sameLinked(parent, element->parent) && PBXContainerItem::isEqual(other);
+         PBXContainerItem::isEqual(other);
+}
+
+bool PBXFileElement::isEqual(const PBXObject& other) const {
+  auto element = dynamic_cast<const PBXFileElement*>(&other);
+  if (!element || !sameFields(*element)) return false;
+  return sameChains(
+      parent.lock(), element->parent.lock(),
+      [](const PBXFileElement& a, const PBXFileElement& b) { return a.sameFields(b); },
+      [](const PBXFileElement& element) { return element.parent.lock(); });
 }
 
 }  // namespace tessel

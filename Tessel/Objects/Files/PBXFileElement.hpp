@@ -54,7 +54,9 @@ class PBXFileElement : public PBXContainerItem, public PlistSerializable {
   std::optional<std::string> keyComment() const override;
   void plistFields(PlistFields& fields, const PBXProj& proj) const override;
 
-  bool isEqual(const PBXObject& other) const override;
+  // The fields, then the parent groups all the way up, pair by pair: a chain of any depth compares
+  // without recursion, and parents that loop end the comparison.
+  bool isEqual(const PBXObject& other) const final;
 
  protected:
   PBXFileElement() = default;
@@ -68,6 +70,8 @@ class PBXFileElement : public PBXContainerItem, public PlistSerializable {
   // Reads "sourceTree", "name", "path", "includeInIndex", "usesTabs", "indentWidth", "tabWidth" and
   // "wrapsLines", then the container item's keys.
   void decode(ObjectDecoder& decoder) override;
+  // Every field but the parent link: the class's own, then its base's. Kinds add their fields here.
+  virtual bool sameFields(const PBXObject& other) const;
 
  private:
   std::optional<platform::FilePath> fullPath(const platform::FilePath& sourceRoot, bool asContainer) const;

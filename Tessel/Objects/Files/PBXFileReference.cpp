@@ -35,14 +35,14 @@ void PBXFileReference::plistFields(PlistFields& fields, const PBXProj& proj) con
   fields.textIfPresent("plistStructureDefinitionIdentifier", plistStructureDefinitionIdentifier);
 }
 
-bool PBXFileReference::isEqual(const PBXObject& other) const {
+bool PBXFileReference::sameFields(const PBXObject& other) const {
   auto file = dynamic_cast<const PBXFileReference*>(&other);
   return file && fileEncoding == file->fileEncoding && explicitFileType == file->explicitFileType &&
          lastKnownFileType == file->lastKnownFileType && lineEnding == file->lineEnding &&
          languageSpecificationIdentifier == file->languageSpecificationIdentifier &&
          xcLanguageSpecificationIdentifier == file->xcLanguageSpecificationIdentifier &&
          plistStructureDefinitionIdentifier == file->plistStructureDefinitionIdentifier &&
-         PBXFileElement::isEqual(other);
+         PBXFileElement::sameFields(other);
 }
 
 }  // namespace tessel

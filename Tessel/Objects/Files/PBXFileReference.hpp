@@ -27,9 +27,8 @@ class PBXFileReference : public PBXFileElement {
   bool appendKeyComment(std::string& out) const override;
   void plistFields(PlistFields& fields, const PBXProj& proj) const override;
 
-  bool isEqual(const PBXObject& other) const override;
-
  protected:
+  bool sameFields(const PBXObject& other) const override;
   PBXFileReference() = default;
   // The other fields start absent and are set on the new object.
   explicit PBXFileReference(std::optional<PBXSourceTree> sourceTree, std::optional<std::string> name = std::nullopt,

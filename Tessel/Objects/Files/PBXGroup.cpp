@@ -193,9 +193,9 @@ void PBXGroup::plistFields(PlistFields& fields, const PBXProj& proj) const {
   });
 }
 
-bool PBXGroup::isEqual(const PBXObject& other) const {
+bool PBXGroup::sameFields(const PBXObject& other) const {
   auto group = dynamic_cast<const PBXGroup*>(&other);
-  return group && sameIdentifiers(childrenReferences, group->childrenReferences) && PBXFileElement::isEqual(other);
+  return group && sameIdentifiers(childrenReferences, group->childrenReferences) && PBXFileElement::sameFields(other);
 }
 
 }  // namespace tessel

@@ -97,14 +97,13 @@ class PBXGroup : public PBXFileElement {
   std::optional<std::string> keyComment() const override;
   void plistFields(PlistFields& fields, const PBXProj& proj) const override;
 
-  bool isEqual(const PBXObject& other) const override;
-
  protected:
   PBXGroup() = default;
   explicit PBXGroup(std::optional<PBXSourceTree> sourceTree, std::optional<std::string> name = std::nullopt,
                     std::optional<std::string> path = std::nullopt)
       : PBXFileElement(std::move(sourceTree), std::move(path), std::move(name)) {}
   void decode(ObjectDecoder& decoder) override;
+  bool sameFields(const PBXObject& other) const override;
 
  private:
   template <class Group>

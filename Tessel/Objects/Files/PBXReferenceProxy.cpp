@@ -37,10 +37,10 @@ void PBXReferenceProxy::plistFields(PlistFields& fields, const PBXProj& proj) co
   if (remoteReference) fields.reference("remoteRef", *remoteReference, "PBXContainerItemProxy");
 }
 
-bool PBXReferenceProxy::isEqual(const PBXObject& other) const {
+bool PBXReferenceProxy::sameFields(const PBXObject& other) const {
   auto proxy = dynamic_cast<const PBXReferenceProxy*>(&other);
   return proxy && fileType == proxy->fileType && sameIdentifier(remoteReference, proxy->remoteReference) &&
-         PBXFileElement::isEqual(other);
+         PBXFileElement::sameFields(other);
 }
 
 }  // namespace tessel

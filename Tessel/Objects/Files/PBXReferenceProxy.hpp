@@ -30,9 +30,9 @@ class PBXReferenceProxy : public PBXFileElement {
   // The file element's keys with "fileType" and "remoteRef"; the key is commented with the path.
   std::optional<std::string> keyComment() const override;
   void plistFields(PlistFields& fields, const PBXProj& proj) const override;
-  bool isEqual(const PBXObject& other) const override;
 
  protected:
+  bool sameFields(const PBXObject& other) const override;
   PBXReferenceProxy() = default;
   explicit PBXReferenceProxy(std::optional<std::string> fileType, std::optional<std::string> path = std::nullopt,
                              std::optional<std::string> name = std::nullopt,

@@ -10,11 +10,11 @@ class PBXVariantGroup : public PBXGroup {
  public:
   ObjectKind kind() const override { return ObjectKind::PBXVariantGroup; }
 
-  bool isEqual(const PBXObject& other) const override {
-    return dynamic_cast<const PBXVariantGroup*>(&other) && PBXGroup::isEqual(other);
-  }
 
  protected:
+  bool sameFields(const PBXObject& other) const override {
+    return dynamic_cast<const PBXVariantGroup*>(&other) && PBXGroup::sameFields(other);
+  }
   PBXVariantGroup() = default;
   using PBXGroup::PBXGroup;
 };

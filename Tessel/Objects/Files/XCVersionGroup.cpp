@@ -39,10 +39,10 @@ void XCVersionGroup::plistFields(PlistFields& fields, const PBXProj& proj) const
   }
 }
 
-bool XCVersionGroup::isEqual(const PBXObject& other) const {
+bool XCVersionGroup::sameFields(const PBXObject& other) const {
   auto group = dynamic_cast<const XCVersionGroup*>(&other);
   return group && sameIdentifier(currentVersionReference, group->currentVersionReference) &&
-         versionGroupType == group->versionGroupType && PBXGroup::isEqual(other);
+         versionGroupType == group->versionGroupType && PBXGroup::sameFields(other);
 }
 
 }  // namespace tessel

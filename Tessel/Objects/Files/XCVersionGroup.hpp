@@ -28,9 +28,9 @@ class XCVersionGroup : public PBXGroup {
   std::optional<std::string> keyComment() const override;
   void plistFields(PlistFields& fields, const PBXProj& proj) const override;
 
-  bool isEqual(const PBXObject& other) const override;
 
  protected:
+  bool sameFields(const PBXObject& other) const override;
   XCVersionGroup() = default;
   XCVersionGroup(const std::shared_ptr<PBXFileReference>& currentVersion, std::optional<std::string> path,
                  std::optional<std::string> name, std::optional<PBXSourceTree> sourceTree,

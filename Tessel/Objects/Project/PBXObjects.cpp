@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Tessel/Errors/PBXObjectError.hpp"
+#include "Tessel/Objects/Equality/LinkChain.hpp"
 #include "Tessel/Objects/BuildPhase/PBXBuildFile.hpp"
 #include "Tessel/Objects/BuildPhase/PBXBuildPhase.hpp"
 #include "Tessel/Objects/Targets/PBXTarget.hpp"
@@ -277,6 +278,8 @@ std::map<std::string, PBXBuildPhaseFile, std::less<>> PBXObjects::buildPhaseFile
 
 bool PBXObjects::operator==(const PBXObjects& other) const {
   if (this == &other) return true;
+  // Each chain of parent groups is walked once for the whole store, not once per element on it.
+  LinkChainScope chains;
   for (auto t : kWalkOrder) {
     auto mine = table(t);
     auto theirs = other.table(t);

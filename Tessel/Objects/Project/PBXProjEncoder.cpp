@@ -15,6 +15,7 @@
 #include "Tessel/Objects/BuildPhase/PBXBuildPhase.hpp"
 #include "Tessel/Objects/Files/PBXGroup.hpp"
 #include "Tessel/Objects/Project/PBXProj.hpp"
+#include "Tessel/Objects/Project/PBXProject.hpp"
 #include "Tessel/Utils/ReferenceGenerator.hpp"
 
 namespace tessel {
@@ -334,7 +335,7 @@ class FieldsRenderer final : public PlistFields {
       writer.tabs();
       out.text(identifier);
       comment_.clear();
-      if (object.appendKeyComment(comment_)) writer.comment(comment_);
+      if (object.appendKeyCommentIn(proj, comment_)) writer.comment(comment_);
       out += " = ";
       writer.open('{');
       fieldsStart_ = out.size();
@@ -604,11 +605,27 @@ void sortGroups(const PBXProj& proj, PBXNavigatorFileOrder order) {
   }
 }
 
+// Reading a project file needs every project object's main group, and the root project's must be a
+// group of the file; a text without them would be written, then refused when read.
+void checkMainGroups(const PBXProj& proj) {
+  const auto& store = *proj.objects();
+  for (const auto& [identifier, project] : store.projects()) {
+    if (!project.mainGroupReference) throw PBXProjEncoderError::emptyMainGroupReference();
+  }
+  auto root = proj.rootObjectReference->getObject<PBXProject>();
+  if (!root) return;  // the identifier generation has reported it
+  const auto& mainGroup = root->mainGroupReference;
+  if (!mainGroup || !std::dynamic_pointer_cast<PBXGroup>(store.get(*mainGroup))) {
+    throw PBXProjEncoderError::emptyMainGroupReference();
+  }
+}
+
 }  // namespace
 
 void PBXProjEncoder::encode(PBXProj& proj, const std::function<void(std::string_view)>& sink) const {
   ReferenceGenerator(outputSettings_).generateReferences(proj);
   if (!proj.rootObjectReference) throw PBXProjEncoderError::emptyProjectReference();
+  checkMainGroups(proj);
   if (outputSettings_.projBuildPhaseFileOrder == PBXBuildPhaseFileOrder::byFilename) sortBuildPhases(proj);
   if (outputSettings_.projNavigatorFileOrder != PBXNavigatorFileOrder::unsorted) {
     sortGroups(proj, outputSettings_.projNavigatorFileOrder);

@@ -18,7 +18,9 @@ class PBXProjEncoder {
 
   // Gives new objects their permanent identifiers, applies the re-sorts the settings ask for (both
   // stay in the document), then renders the text. Throws PBXProjEncoderError::emptyProjectReference
-  // for a document without a root object, and the objects' own encoding errors.
+  // for a document without a root object, PBXProjEncoderError::emptyMainGroupReference for a
+  // project object without a main group (for the root project: one the document holds), and the
+  // objects' own encoding errors.
   std::string encode(PBXProj& proj) const;
   // The same, handing the text to `sink` piece by piece, in order, as it is rendered. Nothing
   // reaches the sink before the identifiers are generated and the root object is checked; an

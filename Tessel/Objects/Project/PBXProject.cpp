@@ -15,6 +15,7 @@
 #include "Tessel/Objects/Packages/XCRemoteSwiftPackageReference.hpp"
 #include "Tessel/Objects/Packages/XCSwiftPackageProductDependency.hpp"
 #include "Tessel/Objects/Project/PBXObjects.hpp"
+#include "Tessel/Objects/Project/PBXProj.hpp"
 #include "Tessel/Objects/Project/References.hpp"
 #include "Tessel/Objects/Targets/PBXTarget.hpp"
 #include "Tessel/Project/Xcode.hpp"
@@ -377,6 +378,16 @@ void PBXProject::decode(ObjectDecoder& decoder) {
   }
   knownRegions = decoder.decodeStringsIfPresent("knownRegions").value_or(std::vector<std::string>{});
   mainGroupReference = decoder.decodeReference("mainGroup");
+  minimizedProjectReferenceProxies.reset();
+  // A flag; as text in the old-style form, a number or Boolean in the others.
+  if (auto minimized = decoder.find("minimizedProjectReferenceProxies");
+      minimized && (minimized->type == platform::PropertyList::Type::integer ||
+                    minimized->type == platform::PropertyList::Type::boolean)) {
+    minimizedProjectReferenceProxies = minimized->largeInteger ? std::to_string(minimized->unsignedInteger)
+                                                               : std::to_string(minimized->integer);
+  } else {
+    minimizedProjectReferenceProxies = decoder.decodeStringIfPresent("minimizedProjectReferenceProxies");
+  }
   productsGroupReference = decoder.decodeReferenceIfPresent("productRefGroup");
   projectDirPath = decoder.decodeStringIfPresent("projectDirPath").value_or("");
 
@@ -457,13 +468,19 @@ PlistValue PBXProject::attributesValue() const {
   return plistValue(written);
 }
 
+const std::string& PBXProject::nameInComments(const PBXProj& proj) const {
+  static const std::string kNone;
+  const auto& root = proj.rootObjectReference;
+  return root && root->value() != reference()->value() ? kNone : name;
+}
+
 std::optional<std::string> PBXProject::keyComment() const { return "Project object"; }
 
-void PBXProject::plistFields(PlistFields& fields, const PBXProj&) const {
+void PBXProject::plistFields(PlistFields& fields, const PBXProj& proj) const {
   fields.text("isa", isa());
   if (buildConfigurationListReference) {
     fields.reference("buildConfigurationList", *buildConfigurationListReference,
-                     "Build configuration list for PBXProject \"" + name + "\"");
+                     "Build configuration list for PBXProject \"" + nameInComments(proj) + "\"");
   }
   fields.text("compatibilityVersion", compatibilityVersion);
   fields.textIfPresent("preferredProjectObjectVersion", preferredProjectObjectVersion);
@@ -473,6 +490,7 @@ void PBXProject::plistFields(PlistFields& fields, const PBXProj&) const {
   if (mainGroupReference) {
     fields.reference("mainGroup", *mainGroupReference, nameOrPathOf<PBXGroup>(mainGroupReference));
   }
+  fields.textIfPresent("minimizedProjectReferenceProxies", minimizedProjectReferenceProxies);
   if (productsGroupReference) {
     fields.reference("productRefGroup", *productsGroupReference, nameOrPathOf<PBXGroup>(productsGroupReference));
   }
@@ -509,6 +527,7 @@ bool PBXProject::isEqual(const PBXObject& other) const {
          developmentRegion == project->developmentRegion &&
          hasScannedForEncodings == project->hasScannedForEncodings && knownRegions == project->knownRegions &&
          sameIdentifier(mainGroupReference, project->mainGroupReference) &&
+         minimizedProjectReferenceProxies == project->minimizedProjectReferenceProxies &&
          sameIdentifier(productsGroupReference, project->productsGroupReference) &&
          projectDirPath == project->projectDirPath &&
          sameProjectReferences(projectReferences, project->projectReferences) &&

@@ -52,6 +52,8 @@ class PBXProject : public PBXObject, public PlistSerializable {
   std::int64_t hasScannedForEncodings = 0;
   std::vector<std::string> knownRegions;
   ReferencePtr mainGroupReference;
+  // Written by recent Xcode versions ("1"); kept as read and written back when present.
+  std::optional<std::string> minimizedProjectReferenceProxies;
   // "productRefGroup"; null when absent.
   ReferencePtr productsGroupReference;
   std::string projectDirPath;
@@ -119,6 +121,11 @@ class PBXProject : public PBXObject, public PlistSerializable {
                                                                         const std::string& productName,
                                                                         const std::string& targetName,
                                                                         bool addFileReference);
+
+  // The name as the comments of a document's file give it. The name is never written, and only the
+  // root project's comes back when the file is read (from the bundle's name), so another project
+  // of a document that has a root is named by the empty text there, as it is once read back.
+  const std::string& nameInComments(const PBXProj& proj) const;
 
   std::optional<std::string> keyComment() const override;
   void plistFields(PlistFields& fields, const PBXProj& proj) const override;

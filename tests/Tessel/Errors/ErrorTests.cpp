@@ -95,6 +95,8 @@ TEST(LibraryErrorsTest, EveryCaseHasItsDescriptionDomainCodeAndTheGenericUserTex
           "Can not resolve dependency Kit - conflicting version requirements"),
       row(PBXProjEncoderError::emptyProjectReference(), "Tessel.PBXProjEncoderError", 0,
           "PBXProj should contain a reference to the Tessel object that represents the project"),
+      row(PBXProjEncoderError::emptyMainGroupReference(), "Tessel.PBXProjEncoderError", 1,
+          "PBXProject should contain a reference to the PBXGroup that is the main group of the project"),
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.description);

@@ -215,6 +215,30 @@ TEST(DamagedProjectTest, RepeatedIdentifiersAndInvalidTextsFailToLoad) {
   }
 }
 
+// Keys that recent Xcode versions write in the project object come back in their place, in the
+// layout Xcode gives them, whichever form the file was read in.
+TEST(ProjectFileTest, RecentProjectKeysAreWrittenBackInTheirPlace) {
+  const std::string fixture = readFile(kFixture);
+  const std::string mainGroup = "\t\t\tmainGroup = 0A0000000000000000000001;\n";
+  const std::string minimized = replaced(fixture, mainGroup, mainGroup + "\t\t\tminimizedProjectReferenceProxies = 1;\n");
+  const std::string both = replaced(minimized, "\t\t\tprojectDirPath = \"\";\n",
+                                    "\t\t\tpreferredProjectObjectVersion = 77;\n\t\t\tprojectDirPath = \"\";\n");
+  const std::string flag = "<key>minimizedProjectReferenceProxies</key>\n\t\t\t<string>1</string>";
+  const std::pair<std::string, std::string> cases[] = {
+      {minimized, minimized},
+      {both, both},
+      {asXml(minimized), minimized},
+      {replaced(asXml(minimized), flag, "<key>minimizedProjectReferenceProxies</key><integer>1</integer>"), minimized},
+      {replaced(asXml(minimized), flag, "<key>minimizedProjectReferenceProxies</key><true/>"), minimized},
+  };
+  const fs::path folder = scratch("recent-keys");
+  for (const auto& [text, written] : cases) {
+    SCOPED_TRACE(text.substr(0, 60));
+    PBXProj proj{saved(folder, text)};
+    EXPECT_EQ(PBXProjEncoder().encode(proj), written);
+  }
+}
+
 TEST(DamagedProjectTest, RepeatedKeysElsewhereTakeTheLaterValueInEveryForm) {
   const std::string fixture = readFile(kFixture);
   const std::string text = replaced(fixture, "\t\t\tpath = Sources;\n", "\t\t\tpath = Old;\n\t\t\tpath = Sources;\n");

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include <functional>
+
 #include "Platform/Parallel.hpp"
 #include "Platform/PropertyListError.hpp"
 #include "Tessel/Errors/DecodingError.hpp"
@@ -181,10 +183,152 @@ TEST(ProjectFileTest, WritingRules) {
   EXPECT_EQ(readFile(path.string()), "before");
 }
 
+// A project file that would be refused when read is not written: every project object needs a
+// main group, and the root project's must be a group of the document.
+TEST(ProjectFileTest, AProjectWithoutMainGroupCannotBeWritten) {
+  const fs::path folder = scratch("main-group");
+  struct Case {
+    const char* name;
+    std::function<void(PBXProj&)> edit;
+    bool writes;
+  };
+  auto root = [](PBXProj& proj) { return proj.rootProject(); };
+  auto make = [](PBXProj& proj, std::shared_ptr<PBXGroup> group) {
+    return PBXObject::create<PBXProject>("Other", proj.objects()->configurationLists().find("0A0000000000000000000007"),
+                                         "Xcode 14.0", std::move(group));
+  };
+  const Case cases[] = {
+      {"cleared", [&](PBXProj& proj) { root(proj)->mainGroupReference = nullptr; }, false},
+      {"naming no object",
+       [&](PBXProj& proj) {
+         root(proj)->mainGroupReference = PBXObjectReference::makePermanent("0A00000000000000000000FF", proj.objects());
+       },
+       false},
+      {"naming a target", [&](PBXProj& proj) { root(proj)->mainGroupReference = root(proj)->targetReferences[0]; },
+       false},
+      {"a group the document does not hold",
+       [&](PBXProj& proj) { root(proj)->setMainGroup(PBXObject::create<PBXGroup>(PBXSourceTree::group())); }, false},
+      {"a root project made without one",
+       [&](PBXProj& proj) {
+         auto project = make(proj, nullptr);
+         proj.add(project);
+         proj.setRootObject(project);
+       },
+       false},
+      {"another project without one", [&](PBXProj& proj) { proj.add(make(proj, nullptr)); }, false},
+      {"a new group of the document",
+       [&](PBXProj& proj) {
+         auto group = PBXObject::create<PBXGroup>(PBXSourceTree::group());
+         proj.add(group);
+         root(proj)->setMainGroup(group);
+       },
+       true},
+  };
+  for (const auto& [name, edit, writes] : cases) {
+    SCOPED_TRACE(name);
+    auto path = saved(folder, readFile(kFixture));
+    PBXProj proj{path};
+    edit(proj);
+    path.write("before");
+    if (writes) {
+      proj.write(path, true);
+      EXPECT_EQ(failureOf([&] { PBXProj{path}; }), "no error");
+    } else {
+      EXPECT_EQ(failureOf([&] { proj.write(path, true); }), "Tessel.PBXProjEncoderError:1");
+      EXPECT_EQ(readFile(path.string()), "before");
+    }
+  }
+}
+
+// The name of a project is never written, and only the root project's comes back when the file
+// is read (from the bundle's name); the comments of the others are the same once read back.
+TEST(ProjectFileTest, AProjectBesideTheRootIsWrittenAsItReadsBack) {
+  const std::string list =
+      "\t\t0A000000000000000000000A = {\n\t\t\tisa = XCConfigurationList;\n\t\t\tbuildConfigurations = (\n\t\t\t);\n"
+      "\t\t\tdefaultConfigurationIsVisible = 0;\n\t\t};\n/* End XCConfigurationList section */";
+  const std::string withList = replaced(readFile(kFixture), "/* End XCConfigurationList section */", list);
+  const std::string project =
+      "\t\t0A000000000000000000000B = {isa = PBXProject; buildConfigurationList = 0A000000000000000000000A; "
+      "compatibilityVersion = \"Xcode 14.0\"; mainGroup = 0A0000000000000000000001; name = Other; };\n"
+      "/* End PBXProject section */";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::function<void(PBXProj&)> edit;
+  };
+  const Case cases[] = {
+      {"named in the file", replaced(withList, "/* End PBXProject section */", project), [](PBXProj&) {}},
+      {"named in code", withList,
+       [](PBXProj& proj) {
+         proj.add(PBXObject::create<PBXProject>(
+             "Other", proj.objects()->configurationLists().find("0A000000000000000000000A"), "Xcode 14.0",
+             proj.rootGroup()));
+       }},
+  };
+  const fs::path folder = scratch("beside-root");
+  for (const auto& [name, text, edit] : cases) {
+    SCOPED_TRACE(name);
+    auto path = saved(folder, text);
+    PBXProj proj{path};
+    edit(proj);
+    proj.write(path, false);
+    const std::string first = readFile(path.string());
+    PBXProj{path}.write(path, false);
+    EXPECT_EQ(readFile(path.string()), first);
+    EXPECT_EQ(first.find("\"Other\""), std::string::npos);
+    // The root project keeps its name in the comments.
+    EXPECT_NE(first.find("PBXProject \"Lanternfish\" */ = {"), std::string::npos);
+  }
+}
+
 TEST(ProjectFileTest, ARootThatNamesNoProjectCannotBeWritten) {
   PBXProj proj(nullptr, 46);
   proj.rootObjectReference = PBXObjectReference::makePermanent("0A0000000000000000000005", proj.objects());
   EXPECT_EQ(failureOf([&] { PBXProjEncoder().encode(proj); }), "Tessel.PBXObjectError:1:0A0000000000000000000005");
+}
+
+// The fixture with a chain of `depth` groups below Sources, each the only child of the one before;
+// with `loop` the last one lists the main group, so that the parent links go round.
+std::string withGroupChain(int depth, bool loop) {
+  std::string chain = "\t\tC0 = {isa = PBXGroup; children = (C1); path = c; sourceTree = \"<group>\"; };\n";
+  for (int i = 1; i < depth; ++i) {
+    std::string child = i + 1 < depth ? "C" + std::to_string(i + 1) : loop ? "0A0000000000000000000001" : "";
+    chain += "\t\tC" + std::to_string(i) + " = {isa = PBXGroup; children = (" + child +
+             "); path = c; sourceTree = \"<group>\"; };\n";
+  }
+  std::string text = replaced(readFile(kFixture), "/* End PBXGroup section */", chain + "/* End PBXGroup section */");
+  return replaced(text, "\t\t\tchildren = (\n\t\t\t);\n\t\t\tpath = Sources;",
+                  "\t\t\tchildren = (\n\t\t\t\tC0,\n\t\t\t);\n\t\t\tpath = Sources;");
+}
+
+// Parent groups compare all the way up, however deep, and groups whose parent links go round
+// still compare to an end.
+TEST(ProjectFileTest, EqualityEndsOnDeepAndLoopingGroups) {
+  constexpr int kDepth = 20000;
+  const std::string chain = withGroupChain(kDepth, false);
+  const std::string loop = withGroupChain(kDepth, true);
+  struct Case {
+    const char* name;
+    std::string left;
+    std::string right;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"deep chains", chain, chain, true},
+      {"the top of the chain differs", chain, replaced(chain, "path = Sources;", "path = Others;"), false},
+      {"loops", loop, loop, true},
+      {"a loop and a chain", loop, chain, false},
+  };
+  const fs::path folder = scratch("deep");
+  for (const auto& [name, left, right, equal] : cases) {
+    SCOPED_TRACE(name);
+    PBXProj a{saved(folder / "a", left)};
+    PBXProj b{saved(folder / "b", right)};
+    EXPECT_EQ(a == b, equal);
+    // The deepest groups on their own: the comparison follows their parents to the top.
+    const std::string last = "C" + std::to_string(kDepth - 1);
+    EXPECT_EQ(*a.objects()->groups().find(last) == *b.objects()->groups().find(last), equal);
+  }
 }
 
 TEST(ProjectFileTest, EntryLayout) {

@@ -366,9 +366,10 @@ TEST(ProjectTest, EqualityComparesFieldsNotIdentifiers) {
       "H = {" + base + "attributes = { TargetAttributes = { T1 = { A = 1; }; }; }; projectReferences = ({ ProjectRef = F; }); };" +
       "I = {" + base + "attributes = { TargetAttributes = { T1 = { A = 1; }; }; }; hasScannedForEncodings = 1; };" +
       "J = {" + base + "attributes = { TargetAttributes = { T1 = { A = 1; }; }; }; packageReferences = (PK1); };" +
-      "K = {" + base + "attributes = { TargetAttributes = { T1 = { A = 1; }; }; }; preferredProjectObjectVersion = 77; };");
+      "K = {" + base + "attributes = { TargetAttributes = { T1 = { A = 1; }; }; }; preferredProjectObjectVersion = 77; };" +
+      "L = {" + base + "attributes = { TargetAttributes = { T1 = { A = 1; }; }; }; minimizedProjectReferenceProxies = 1; };");
   EXPECT_TRUE(fixture.get("A")->isEqual(*fixture.get("B")));
-  for (const char* other : {"C", "D", "E", "F", "G", "H", "I", "J", "K"}) {
+  for (const char* other : {"C", "D", "E", "F", "G", "H", "I", "J", "K", "L"}) {
     SCOPED_TRACE(other);
     EXPECT_FALSE(fixture.get("A")->isEqual(*fixture.get(other)));
   }
