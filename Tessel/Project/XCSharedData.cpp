@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Platform/PropertyListWriter.hpp"
+#include "Tessel/Extensions/PlistExtras.hpp"
 #include "Tessel/Errors/BundleNameError.hpp"
 #include "Tessel/Errors/XCSharedDataError.hpp"
 
@@ -85,7 +85,7 @@ XCSharedData::XCSharedData(const platform::FilePath& path) {
   const platform::FilePath settingsFile = path + kSettingsFile;
   if (settingsFile.exists()) {
     WorkspaceSettings settings = WorkspaceSettings::at(settingsFile);
-    readSettings_ = readDocument(settingsFile, [&] { return platform::writeXMLPropertyList(settings.encode()); });
+    readSettings_ = readDocument(settingsFile, [&] { return writePropertyListDocument(settings.encode(), "WorkspaceSettings"); });
     workspaceSettings = std::move(settings);
   }
 }
@@ -124,7 +124,7 @@ void XCSharedData::write(const platform::FilePath& path, bool override) {
   writeBreakpoints(path, override);
   path.createDirectories();
   if (workspaceSettings) {
-    writeDocument(path + kSettingsFile, platform::writeXMLPropertyList(workspaceSettings->encode()), readSettings_);
+    writeDocument(path + kSettingsFile, writePropertyListDocument(workspaceSettings->encode(), "WorkspaceSettings"), readSettings_);
   }
 }
 
