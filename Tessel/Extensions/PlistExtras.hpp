@@ -15,5 +15,9 @@ std::optional<platform::PlistDictionary> loadPlist(const std::string& path);
 // A document of the bundle as an XML property list. A text or key it cannot hold throws
 // TesselWritingError::invalidText naming the document's kind and the key.
 std::string writePropertyListDocument(const platform::PropertyList& value, std::string_view kind);
+// Refuses, at load, a document read as a property list whose texts or keys the XML form cannot hold
+// (the reader takes bytes that are no UTF-8 and control characters as they are): throws
+// DecodingError::dataCorrupted naming the document's kind and the innermost key. Returns the value.
+const platform::PropertyList& checkedPropertyListDocument(const platform::PropertyList& value, std::string_view kind);
 
 }  // namespace tessel

@@ -121,7 +121,7 @@ bool WorkspaceSettings::operator==(const WorkspaceSettings& other) const {
 
 WorkspaceSettings WorkspaceSettings::at(const platform::FilePath& path) {
   if (!path.exists()) throw WorkspaceSettingsError::notFound(path);
-  return decode(platform::readPropertyList(path.read()));
+  return decode(checkedPropertyListDocument(platform::readPropertyList(path.read()), kObjectName));
 }
 
 void WorkspaceSettings::write(const platform::FilePath& path, bool /*override*/) {

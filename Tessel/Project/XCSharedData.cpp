@@ -60,6 +60,8 @@ void SchemeFolder::checkWritable(const platform::FilePath& folder, const std::ve
     }
   }
   for (const auto& scheme : schemes) checkFileCanBeWritten(folder + schemeFileName(scheme));
+  // A text a scheme cannot hold stops the save before any document is written.
+  for (const auto& scheme : schemes) scheme.rawContents();
 }
 
 platform::FilePath breakpointListFile(const platform::FilePath& dataFolder) {
@@ -108,14 +110,19 @@ void XCSharedData::checkSchemes(const platform::FilePath& path) const {
 }
 
 void XCSharedData::checkBreakpoints(const platform::FilePath& path) const {
-  if (breakpoints) checkFileCanBeWritten(breakpointListFile(path));
+  if (!breakpoints) return;
+  checkFileCanBeWritten(breakpointListFile(path));
+  breakpoints->rawContents();
 }
 
 void XCSharedData::checkWritable(const platform::FilePath& path) const {
   checkSchemes(path);
   checkBreakpoints(path);
   checkFolderCanBeMade(path);
-  if (workspaceSettings) checkFileCanBeWritten(path + kSettingsFile);
+  if (workspaceSettings) {
+    checkFileCanBeWritten(path + kSettingsFile);
+    writePropertyListDocument(workspaceSettings->encode(), "WorkspaceSettings");
+  }
 }
 
 void XCSharedData::write(const platform::FilePath& path, bool override) {

@@ -47,13 +47,18 @@ void XCUserData::checkSchemes(const platform::FilePath& path) const {
 }
 
 void XCUserData::checkBreakpoints(const platform::FilePath& path) const {
-  if (breakpoints) checkFileCanBeWritten(breakpointListFile(path));
+  if (!breakpoints) return;
+  checkFileCanBeWritten(breakpointListFile(path));
+  breakpoints->rawContents();
 }
 
 void XCUserData::checkWritable(const platform::FilePath& path) const {
   checkSchemes(path);
   checkBreakpoints(path);
-  if (schemeManagement) checkFileCanBeWritten(managementFile(path));
+  if (schemeManagement) {
+    checkFileCanBeWritten(managementFile(path));
+    writePropertyListDocument(schemeManagement->encode(), "XCSchemeManagement");
+  }
 }
 
 void XCUserData::write(const platform::FilePath& path, bool) {

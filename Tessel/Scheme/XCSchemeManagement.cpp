@@ -55,7 +55,7 @@ std::string XCSchemeManagementError::description() const {
 
 XCSchemeManagement XCSchemeManagement::at(const platform::FilePath& path) {
   if (!path.exists()) throw XCSchemeManagementError::notFound(path);
-  return decode(platform::readPropertyList(path.read()));
+  return decode(checkedPropertyListDocument(platform::readPropertyList(path.read()), "XCSchemeManagement"));
 }
 
 XCSchemeManagement XCSchemeManagement::decode(const platform::PropertyList& value) {
