@@ -28,6 +28,8 @@ class PropertyListTextError : public Error {
   int code() const override { return static_cast<int>(fault_); }
   // "Cannot write a property list: the text of "key" is not valid UTF-8"
   std::string description() const override;
+  // What is wrong with which key is what a user needs to mend the value.
+  std::string localizedDescription() const override { return description(); }
 
  private:
   Fault fault_;

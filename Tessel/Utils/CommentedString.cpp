@@ -123,6 +123,30 @@ bool writtenBare(std::string_view text) {
          (text.find("//") == std::string_view::npos && text.find("___") == std::string_view::npos);
 }
 
+bool isPlainComment(std::string_view text) {
+#if defined(__SSE2__)
+  // Bytes of 0x80 and above have their sign bit set; the padding of a short text is plain.
+  auto plain = [](__m128i c) {
+    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('*')), _mm_cmpeq_epi8(c, _mm_setzero_si128()));
+    return (_mm_movemask_epi8(hit) | _mm_movemask_epi8(c)) == 0;
+  };
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  if (n == 0) return true;
+  if (n < 16) return plain(shortText(p, n));
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    if (!plain(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)))) return false;
+  }
+  return i == n || plain(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)));
+#else
+  for (char c : text) {
+    if (c == '*' || c == '\0' || static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+#endif
+}
+
 namespace {
 
 // Where the next byte that needs a look may be: the first of `\`, `"`, tab, line feed, a zero

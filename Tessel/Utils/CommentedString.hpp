@@ -40,6 +40,9 @@ TextFault appendValidString(std::string& out, std::string_view text);
 // Returns the text's first fault, as appendValidString does.
 TextFault appendQuotedString(std::string& out, std::string_view text);
 std::string validString(std::string_view text);
+// Whether a comment can be written as it is: ASCII without "*" or a zero character. Any other is
+// looked at character by character.
+bool isPlainComment(std::string_view text);
 
 }  // namespace tessel
 

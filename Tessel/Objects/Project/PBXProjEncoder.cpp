@@ -307,6 +307,11 @@ class EntryWriter {
     // corrupt the file: that pair is broken up. A comment is made from texts of the objects, each
     // of which is refused where it stands itself; the comment only keeps the file readable text
     // (a zero character or a byte that is no UTF-8 becomes U+FFFD).
+    if (isPlainComment(comment)) {
+      out_.append(comment);
+      out_ += " */";
+      return;
+    }
     std::size_t start = 0;
     for (std::size_t i = nextCommentBreak(comment, 0); i < comment.size(); i = nextCommentBreak(comment, i + 1)) {
       const char c = comment[i];
