@@ -9,40 +9,13 @@
 #include <ctime>
 #include <vector>
 
+#include "Platform/UnicodeText.hpp"
+
 namespace platform {
 
 namespace {
 
 void appendIndent(std::string& out, std::size_t level) { out.append(level, '\t'); }
-
-// The length of the well-formed UTF-8 sequence at `at` (a byte of 0x80 and above), 0 when there is
-// none; U+FFFE and U+FFFF, which XML cannot hold, count as none too (their fault is told apart by
-// the caller).
-std::size_t xmlSequenceLength(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() - at < length || byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-  }
-  return length;
-}
 
 bool isNonCharacter(std::string_view text, std::size_t at) {
   return static_cast<unsigned char>(text[at]) == 0xEF && static_cast<unsigned char>(text[at + 1]) == 0xBF &&
@@ -66,7 +39,7 @@ void appendEscaped(std::string& out, std::string_view text, bool isKey = false) 
         }
         if (byte == 0) throw PropertyListTextError(Fault::zeroCharacter, isKey);
         if (byte < 0x20) throw PropertyListTextError(Fault::notXMLCharacter, isKey);
-        const std::size_t length = xmlSequenceLength(text, i);
+        const std::size_t length = utf8SequenceLength(text, i);
         if (length == 0) throw PropertyListTextError(Fault::invalidUTF8, isKey);
         if (length == 3 && isNonCharacter(text, i)) throw PropertyListTextError(Fault::notXMLCharacter, isKey);
         out.append(text, i, length);

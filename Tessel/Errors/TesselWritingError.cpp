@@ -14,7 +14,7 @@ std::string printable(std::string_view text) {
     if (c != 0 && c < 0x80) {
       out += static_cast<char>(c);
       ++i;
-    } else if (const std::size_t length = c == 0 ? 0 : utf8SequenceLength(text, i)) {
+    } else if (const std::size_t length = c == 0 ? 0 : platform::utf8SequenceLength(text, i)) {
       out.append(text, i, length);
       i += length;
     } else {

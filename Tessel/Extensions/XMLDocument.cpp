@@ -259,7 +259,7 @@ TextFault appendEscapedXML(std::string& out, std::string_view value) {
         // references; beyond ASCII, only well-formed UTF-8 and no U+FFFE or U+FFFF.
         if (byte == 0) return TextFault::zeroCharacter;
         if (byte < 0x20) return TextFault::notXMLCharacter;
-        const std::size_t length = utf8SequenceLength(value, i);
+        const std::size_t length = platform::utf8SequenceLength(value, i);
         if (length == 0) return TextFault::invalidUTF8;
         if (isXMLNonCharacter(value, i, length)) return TextFault::notXMLCharacter;
         out.append(value, i, length);

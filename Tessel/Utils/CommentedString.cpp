@@ -208,7 +208,7 @@ TextFault appendQuotedString(std::string& out, std::string_view text) {
         continue;
       default: {
         // A character beyond ASCII, copied as it is once it is known to be UTF-8.
-        const std::size_t length = utf8SequenceLength(text, i);
+        const std::size_t length = platform::utf8SequenceLength(text, i);
         if (length == 0) {
           if (fault == TextFault::none) fault = TextFault::invalidUTF8;
         } else {

@@ -13,7 +13,7 @@ TextFault xmlTextFault(std::string_view text) {
       if (c != '\t' && c != '\n' && c != '\r') return TextFault::notXMLCharacter;
       ++i;
     } else {
-      const std::size_t length = utf8SequenceLength(text, i);
+      const std::size_t length = platform::utf8SequenceLength(text, i);
       if (length == 0) return TextFault::invalidUTF8;
       if (isXMLNonCharacter(text, i, length)) return TextFault::notXMLCharacter;
       i += length;

@@ -323,7 +323,7 @@ class EntryWriter {
         continue;
       }
       if (c != '\0') {
-        if (const std::size_t length = utf8SequenceLength(comment, i)) {
+        if (const std::size_t length = platform::utf8SequenceLength(comment, i)) {
           i += length - 1;
           continue;
         }
