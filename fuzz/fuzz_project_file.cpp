@@ -8,17 +8,27 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Platform/Error.hpp"
 #include "Platform/FilePath.hpp"
+#include "Platform/UnicodeText.hpp"
+#include "Tessel/Errors/TesselWritingError.hpp"
+#include "Tessel/Objects/Configuration/XCBuildConfiguration.hpp"
+#include "Tessel/Objects/Files/PBXFileReference.hpp"
+#include "Tessel/Objects/Files/PBXGroup.hpp"
 #include "Tessel/Objects/Project/PBXProj.hpp"
 #include "Tessel/Objects/Project/PBXProjEncoder.hpp"
 #include "Tessel/Objects/Project/PBXProject.hpp"
+#include "Tessel/Objects/Targets/PBXNativeTarget.hpp"
 #include "Tessel/Project/Xcode.hpp"
 
 // The whole project file: bytes -> load -> write -> load -> write. Input that does not load is
 // fine when it gives a typed error; a file the library wrote must load again and write back to the
-// same bytes. Any other exception, crash, hang, leak or difference is a finding.
+// same bytes. Then the same with a few names and settings set through the API to texts cut from
+// the input: a save may refuse only a text that holds a zero character or is not UTF-8, and every
+// save that succeeds must load again. Any other exception, crash, hang, leak or difference is a
+// finding.
 namespace {
 
 // A bundle folder of this process's own, removed when the process ends.
@@ -75,6 +85,48 @@ bool loadAndWrite(std::string_view bytes, std::string& text, bool* changedByRule
   }
 }
 
+// Texts cut from the input: the last bytes say where each piece starts and how long it is, so the
+// fuzzer steers them; the pieces hold whatever the input holds (zero characters, stray bytes).
+std::vector<std::string> textsFrom(std::string_view bytes) {
+  std::vector<std::string> texts;
+  if (bytes.size() < 8) return texts;
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[bytes.size() - 1 - i]); };
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::size_t start = (at(2 * i) * 131u) % bytes.size();
+    const std::size_t length = at(2 * i + 1) % 24;
+    texts.emplace_back(bytes.substr(start, length));
+  }
+  return texts;
+}
+
+// What a project file can hold: any UTF-8 text without a zero character.
+bool writable(const std::string& text) {
+  return text.find('\0') == std::string::npos && platform::isValidUtf8(text);
+}
+
+// Sets the texts as a target's name, a group's name, a file's path and a build setting (key and
+// value); true when the document had somewhere to put them.
+bool setTexts(tessel::PBXProj& proj, const std::vector<std::string>& texts) {
+  bool set = false;
+  if (auto targets = proj.objects()->nativeTargets().objects(); !targets.empty()) {
+    targets.front()->name = texts[0];
+    set = true;
+  }
+  if (auto groups = proj.objects()->groups().objects(); !groups.empty()) {
+    groups.back()->name = texts[1];
+    set = true;
+  }
+  if (auto files = proj.objects()->fileReferences().objects(); !files.empty()) {
+    files.front()->path = texts[2];
+    set = true;
+  }
+  if (auto configurations = proj.objects()->buildConfigurations().objects(); !configurations.empty()) {
+    configurations.front()->buildSettings.emplace_back(texts[3], platform::PropertyList(texts[2]));
+    set = true;
+  }
+  return set;
+}
+
 [[noreturn]] void finding(const char* what, const std::string& first, const std::string& second) {
   std::fprintf(stderr, "finding: %s\n--- first write ---\n%s\n--- second write ---\n%s\n", what, first.c_str(),
                second.c_str());
@@ -90,5 +142,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string second;
   if (!loadAndWrite(first, second)) finding("the written file does not load or write", first, second);
   if (second != first && !changedByRules) finding("the two writes differ", first, second);
+
+  const std::vector<std::string> texts = textsFrom(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (texts.empty()) return 0;
+  std::string edited;
+  try {
+    tessel::PBXProj proj(projectPath());  // the first write, which loads
+    if (!setTexts(proj, texts)) return 0;
+    changedByRules = changedByTheFormatsRules(proj);
+    edited = tessel::PBXProjEncoder().encode(proj);
+  } catch (const tessel::TesselWritingError& error) {
+    if (error.kind() != tessel::TesselWritingError::Case::invalidText) throw;
+    bool anyUnwritable = false;
+    for (const auto& text : texts) anyUnwritable |= !writable(text);
+    if (!anyUnwritable) finding("a text that the file can hold was refused", first, error.description());
+    return 0;
+  }
+  std::string reloaded;
+  if (!loadAndWrite(edited, reloaded)) finding("the file written after setting texts does not load", edited, reloaded);
+  if (reloaded != edited && !changedByRules) finding("the writes after setting texts differ", edited, reloaded);
   return 0;
 }

@@ -2,8 +2,47 @@
 
 namespace tessel {
 
+namespace {
+
+// A name from the document as it can stand in a message: bytes that are no UTF-8 and zero
+// characters become U+FFFD.
+std::string printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c != 0 && c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+    } else if (const std::size_t length = c == 0 ? 0 : platform::utf8SequenceLength(text, i)) {
+      out.append(text, i, length);
+      i += length;
+    } else {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string TesselWritingError::description() const {
-  return "Invalid type for object " + className() + " that expects a " + expected();
+  if (kind() == Case::invalidType) {
+    return "Invalid type for object " + className() + " that expects a " + expected();
+  }
+  std::string text = "Cannot write ";
+  if (inKey()) {
+    text += key().empty() ? "a key" : "a key in \"" + printable(key()) + "\"";
+  } else {
+    text += key().empty() ? "the text" : "the text of \"" + printable(key()) + "\"";
+  }
+  text += " of " + printable(objectKind());
+  if (!identifier().empty()) text += " " + printable(identifier());
+  text += ": the ";
+  text += inKey() ? "key " : "text ";
+  text += describe(fault());
+  return text;
 }
 
 }  // namespace tessel

@@ -4,28 +4,50 @@
 #include <string_view>
 
 #include "Tessel/Errors/ErrorEnumeration.hpp"
+#include "Tessel/Utils/TextFault.hpp"
 
 namespace tessel {
 
 struct TesselWritingErrorPayload {
   std::string className;
   std::string expected;
+  // invalidText: where the text stands and what is wrong with it.
+  std::string identifier;
+  std::string kind;
+  std::string key;
+  bool inKey = false;
+  TextFault fault = TextFault::none;
 };
 
-// While writing, an object has a different type from the one expected.
+// While writing, an object has a different type from the one expected, or holds a text that the
+// written file could not hold.
 class TesselWritingError final
     : public ErrorEnumeration<TesselWritingError, TesselWritingErrorPayload> {
  public:
   static constexpr std::string_view kName = "TesselWritingError";
-  enum class Case { invalidType };
+  enum class Case { invalidType, invalidText };
 
   // `className` stands for the payload label `class`, a C++ keyword.
   static TesselWritingError invalidType(std::string className, std::string expected) {
-    return {Case::invalidType, {std::move(className), std::move(expected)}};
+    return {Case::invalidType, {std::move(className), std::move(expected), {}, {}, {}, false, TextFault::none}};
+  }
+  // A text (or, with `inKey`, a dictionary key) that holds a zero character, is not valid UTF-8 or,
+  // in an XML document, holds a character XML cannot hold. The object is named by its identifier
+  // and kind (a project-file object), or by its kind alone (an XML document's element, a settings
+  // document); `key` is the innermost key (or attribute) under which the text stands, empty for
+  // an element's own text or an object's identifier.
+  static TesselWritingError invalidText(std::string identifier, std::string kind, std::string key, bool inKey,
+                                        TextFault fault) {
+    return {Case::invalidText, {{}, {}, std::move(identifier), std::move(kind), std::move(key), inKey, fault}};
   }
 
   const std::string& className() const { return payload().className; }
   const std::string& expected() const { return payload().expected; }
+  const std::string& identifier() const { return payload().identifier; }
+  const std::string& objectKind() const { return payload().kind; }
+  const std::string& key() const { return payload().key; }
+  bool inKey() const { return payload().inKey; }
+  TextFault fault() const { return payload().fault; }
 
   std::string description() const override;
 

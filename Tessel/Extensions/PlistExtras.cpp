@@ -2,6 +2,9 @@
 
 #include "Platform/FilePath.hpp"
 #include "Platform/PropertyListReader.hpp"
+#include "Platform/PropertyListWriter.hpp"
+#include "Tessel/Errors/DecodingError.hpp"
+#include "Tessel/Errors/TesselWritingError.hpp"
 
 #include <utility>
 
@@ -15,6 +18,45 @@ std::optional<platform::PlistDictionary> loadPlist(const std::string& path) {
   } catch (const platform::PropertyListError&) {
   }
   return std::nullopt;
+}
+
+namespace {
+
+void checkTexts(const platform::PropertyList& value, std::string_view kind, std::string_view key) {
+  auto refuse = [&](std::string_view what, TextFault fault) {
+    throw DecodingError::dataCorrupted(std::string(kind), std::string(key),
+                                       std::string(what) + " " + std::string(describe(fault)) + ".");
+  };
+  if (const auto* text = value.string()) {
+    if (const TextFault fault = xmlTextFault(*text); fault != TextFault::none) refuse("the text", fault);
+  } else if (const auto* array = value.array()) {
+    for (const auto& element : *array) checkTexts(element, kind, key);
+  } else if (const auto* dictionary = value.dictionary()) {
+    for (const auto& [entryKey, entry] : *dictionary) {
+      if (const TextFault fault = xmlTextFault(entryKey); fault != TextFault::none) refuse("a key", fault);
+      checkTexts(entry, kind, entryKey);
+    }
+  }
+}
+
+}  // namespace
+
+const platform::PropertyList& checkedPropertyListDocument(const platform::PropertyList& value, std::string_view kind) {
+  checkTexts(value, kind, "(top level)");
+  return value;
+}
+
+std::string writePropertyListDocument(const platform::PropertyList& value, std::string_view kind) {
+  try {
+    return platform::writeXMLPropertyList(value);
+  } catch (const platform::PropertyListTextError& error) {
+    using Fault = platform::PropertyListTextError::Fault;
+    const TextFault fault = error.fault() == Fault::zeroCharacter  ? TextFault::zeroCharacter
+                            : error.fault() == Fault::invalidUTF8 ? TextFault::invalidUTF8
+                                                                  : TextFault::notXMLCharacter;
+    throw TesselWritingError::invalidText({}, std::string(kind), error.key().value_or(std::string()), error.inKey(),
+                                          fault);
+  }
 }
 
 }  // namespace tessel

@@ -3,9 +3,12 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string_view>
 #include <vector>
+
+#include "Tessel/Errors/TesselWritingError.hpp"
 
 namespace tessel {
 
@@ -24,14 +27,62 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
+std::size_t offsetOf(const pugi::xml_node& node, std::size_t documentSize) {
+  auto offset = node.offset_debug();
+  return offset < 0 ? documentSize : static_cast<std::size_t>(offset);
+}
+
+// The parser copies the bytes of names, values and texts as they are: those that are no UTF-8, or
+// that hold characters XML does not allow, are refused here, as the project file's reader refuses
+// them, so that a document is never read into a model that cannot be written back.
+void checkText(std::string_view text, const pugi::xml_node& node, std::string_view what, std::size_t documentSize) {
+  if (const TextFault fault = xmlTextFault(text); fault != TextFault::none) [[unlikely]] {
+    std::string reason(what);
+    if (what != "the element's name") reason.append(" of element \"").append(node.name()).append("\"");
+    throw XMLParseError(reason.append(" ").append(describe(fault)), offsetOf(node, documentSize));
+  }
+}
+
+// A character reference to a character XML does not allow (the zero character above all, which the
+// parser would silently take for the end of the text) makes the document not well-formed.
+void checkCharacterReferences(std::string_view bytes) {
+  for (auto at = bytes.find("&#"); at != std::string_view::npos; at = bytes.find("&#", at + 2)) {
+    std::size_t i = at + 2;
+    const bool hex = i < bytes.size() && bytes[i] == 'x';
+    if (hex) ++i;
+    std::uint32_t value = 0;
+    bool digits = false;
+    for (; i < bytes.size() && bytes[i] != ';'; ++i) {
+      const char c = bytes[i];
+      int digit = -1;
+      if (c >= '0' && c <= '9') {
+        digit = c - '0';
+      } else if (hex && c >= 'a' && c <= 'f') {
+        digit = c - 'a' + 10;
+      } else if (hex && c >= 'A' && c <= 'F') {
+        digit = c - 'A' + 10;
+      }
+      if (digit < 0) break;
+      digits = true;
+      value = std::min<std::uint32_t>(value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit), 0x110000);
+    }
+    if (!digits || i == bytes.size() || bytes[i] != ';') continue;  // not a reference; the parser judges
+    const bool allowed = value == 0x9 || value == 0xA || value == 0xD || (value >= 0x20 && value <= 0xD7FF) ||
+                         (value >= 0xE000 && value <= 0xFFFD) || (value >= 0x10000 && value <= 0x10FFFF);
+    if (!allowed) throw XMLParseError("a character reference to a character that XML cannot hold", at);
+  }
+}
+
 XMLElement convert(const pugi::xml_node& node, std::size_t depth, std::size_t documentSize) {
   if (depth > kMaximumDepth) {
-    auto offset = node.offset_debug();
     throw XMLParseError("elements nested deeper than " + std::to_string(kMaximumDepth) + " levels",
-                        offset < 0 ? documentSize : static_cast<std::size_t>(offset));
+                        offsetOf(node, documentSize));
   }
+  checkText(node.name(), node, "the element's name", documentSize);
   XMLElement element(node.name());
   for (const auto& attribute : node.attributes()) {
+    checkText(attribute.name(), node, "an attribute's name", documentSize);
+    checkText(attribute.value(), node, std::string("attribute \"") + attribute.name() + "\"", documentSize);
     if (!element.attributes().emplace(attribute.name(), attribute.value()).second) {
       auto offset = node.offset_debug();
       throw XMLParseError(std::string("attribute \"") + attribute.name() + "\" given twice",
@@ -52,6 +103,7 @@ XMLElement convert(const pugi::xml_node& node, std::size_t depth, std::size_t do
     }
   }
   if (hasText) {
+    checkText(text, node, "the text", documentSize);
     std::string value = trimmed(text);
     if (!value.empty()) element.setValue(std::move(value));
   }
@@ -98,12 +150,22 @@ void appendIndent(std::string& out, std::size_t level) {
   for (std::size_t i = 0; i < level; ++i) out += kIndent;
 }
 
-void appendAttribute(std::string& out, std::size_t level, std::string_view name, std::string_view value) {
+// The document would not be well-formed, or not read back as it was: refused, naming the element
+// and the attribute (none for the element's own text).
+void appendEscapedOrRefuse(std::string& out, std::string_view value, const XMLElement& element,
+                           std::string_view attribute) {
+  if (const TextFault fault = appendEscapedXML(out, value); fault != TextFault::none) [[unlikely]] {
+    throw TesselWritingError::invalidText({}, element.name(), std::string(attribute), false, fault);
+  }
+}
+
+void appendAttribute(std::string& out, std::size_t level, const XMLElement& element, std::string_view name,
+                     std::string_view value) {
   out += '\n';
   appendIndent(out, level + 1);
   out += name;
   out += " = \"";
-  out += escapeXMLAttribute(value);
+  appendEscapedOrRefuse(out, value, element, name);
   out += '"';
 }
 
@@ -120,13 +182,13 @@ void appendElement(std::string& out, const XMLElement& element, std::size_t leve
     if (order) {
       for (auto name : *order) {
         auto found = attributes.find(name);
-        if (found != attributes.end()) appendAttribute(out, level, found->first, found->second);
+        if (found != attributes.end()) appendAttribute(out, level, element, found->first, found->second);
       }
     }
     // The map is in code-point order already; skip those the row has written.
     for (const auto& [name, value] : attributes) {
       if (order && std::find(order->begin(), order->end(), name) != order->end()) continue;
-      appendAttribute(out, level, name, value);
+      appendAttribute(out, level, element, name, value);
     }
   }
   out += ">\n";
@@ -139,7 +201,7 @@ void appendElement(std::string& out, const XMLElement& element, std::size_t leve
   } else if (element.value()) {
     // On a line of its own; reading trims the indentation and line breaks around it again.
     appendIndent(out, level + 1);
-    out += escapeXMLAttribute(*element.value());
+    appendEscapedOrRefuse(out, *element.value(), element, {});
     out += '\n';
   }
 
@@ -159,6 +221,7 @@ XMLDocument XMLDocument::parse(std::string_view bytes) {
   pugi::xml_document document;
   auto result = document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
   if (!result) throw XMLParseError(result.description(), static_cast<std::size_t>(result.offset));
+  checkCharacterReferences(bytes);
   auto root = document.document_element();
   if (!root) throw XMLParseError("no root element", bytes.size());
   return XMLDocument(convert(root, 0, bytes.size()));
@@ -171,10 +234,10 @@ std::string XMLDocument::xmlXcodeFormat() const {
   return out;
 }
 
-std::string escapeXMLAttribute(std::string_view value) {
-  std::string out;
-  out.reserve(value.size());
-  for (char c : value) {
+TextFault appendEscapedXML(std::string& out, std::string_view value) {
+  out.reserve(out.size() + value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
@@ -186,8 +249,31 @@ std::string escapeXMLAttribute(std::string_view value) {
       // normalisation; as references they survive.
       case '\t': out += "&#9;"; break;
       case '\r': out += "&#13;"; break;
-      default: out += c;
+      default: {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x80) {
+          out += c;
+          break;
+        }
+        // Other control characters (the zero character among them) XML cannot hold, not even as
+        // references; beyond ASCII, only well-formed UTF-8 and no U+FFFE or U+FFFF.
+        if (byte == 0) return TextFault::zeroCharacter;
+        if (byte < 0x20) return TextFault::notXMLCharacter;
+        const std::size_t length = platform::utf8SequenceLength(value, i);
+        if (length == 0) return TextFault::invalidUTF8;
+        if (isXMLNonCharacter(value, i, length)) return TextFault::notXMLCharacter;
+        out.append(value, i, length);
+        i += length - 1;
+      }
     }
+  }
+  return TextFault::none;
+}
+
+std::string escapeXMLAttribute(std::string_view value) {
+  std::string out;
+  if (const TextFault fault = appendEscapedXML(out, value); fault != TextFault::none) {
+    throw TesselWritingError::invalidText({}, {}, {}, false, fault);
   }
   return out;
 }

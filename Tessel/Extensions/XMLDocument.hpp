@@ -6,6 +6,7 @@
 
 #include "Platform/Error.hpp"
 #include "Tessel/Extensions/XMLElement.hpp"
+#include "Tessel/Utils/TextFault.hpp"
 
 namespace tessel {
 
@@ -38,7 +39,9 @@ class XMLDocument {
 
   // Parses bytes. Element values are trimmed of surrounding white space; comments, processing
   // instructions and the document type are skipped; entities and character references are decoded.
-  // Throws XMLParseError for text that is not well-formed or has no root element.
+  // Throws XMLParseError for text that is not well-formed or has no root element, and for names,
+  // attribute values and texts that are not UTF-8 or hold characters XML cannot hold (the parser
+  // itself does not look at the bytes of a text).
   static XMLDocument parse(std::string_view bytes);
 
   const XMLElement& root() const { return root_; }
@@ -46,16 +49,22 @@ class XMLDocument {
 
   // The whole document in Xcode's layout: the declaration line, every attribute on a line of its
   // own in the element's fixed attribute order, three spaces of indentation per level, an opening
-  // and a closing tag for every element, and a final line feed.
+  // and a closing tag for every element, and a final line feed. Throws
+  // TesselWritingError::invalidText, naming the element and attribute, for a text that XML cannot
+  // hold, so that nothing that is not well-formed is written.
   std::string xmlXcodeFormat() const;
 
  private:
   XMLElement root_;
 };
 
-// An attribute value (or element text) escaped as Xcode writes it: "&" first, then "<", ">", "'",
-// the double quote, and line feed, tab and carriage return as character references, so that the
-// text reads back unchanged.
+// Appends an attribute value (or element text) escaped as Xcode writes it: "&", "<", ">", "'" and
+// the double quote as entities, and line feed, tab and carriage return as character references, so
+// that the text reads back unchanged. A text that XML cannot hold (a zero or other control
+// character, bytes that are not UTF-8, U+FFFE or U+FFFF) gives its fault, the text appended only
+// up to it.
+TextFault appendEscapedXML(std::string& out, std::string_view value);
+// The same as a text of its own; a text that XML cannot hold throws TesselWritingError::invalidText.
 std::string escapeXMLAttribute(std::string_view value);
 
 }  // namespace tessel

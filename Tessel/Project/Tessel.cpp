@@ -98,6 +98,7 @@ void Tessel::checkWritable(const platform::FilePath& path, Documents documents) 
     checkFolderCanBeMade(path);
     checkFileCanBeWritten(workspacePath(path) + kWorkspaceDataFile);
     checkFileCanBeWritten(pbxprojPath(path));
+    workspace.data.rawContents();  // a text it cannot hold stops the save here
   }
   if (sharedData) {
     const platform::FilePath folder = sharedDataPath(path);

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "Platform/PropertyListReader.hpp"
-#include "Platform/PropertyListWriter.hpp"
+#include "Tessel/Extensions/PlistExtras.hpp"
 #include "Tessel/Errors/DecodingError.hpp"
 
 namespace tessel {
@@ -121,12 +121,12 @@ bool WorkspaceSettings::operator==(const WorkspaceSettings& other) const {
 
 WorkspaceSettings WorkspaceSettings::at(const platform::FilePath& path) {
   if (!path.exists()) throw WorkspaceSettingsError::notFound(path);
-  return decode(platform::readPropertyList(path.read()));
+  return decode(checkedPropertyListDocument(platform::readPropertyList(path.read()), kObjectName));
 }
 
 void WorkspaceSettings::write(const platform::FilePath& path, bool /*override*/) {
   // Encoded before the file is touched; the atomic replace keeps the old file on any failure.
-  path.write(platform::writeXMLPropertyList(encode()));
+  path.write(writePropertyListDocument(encode(), kObjectName));
 }
 
 }  // namespace tessel

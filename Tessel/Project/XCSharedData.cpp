@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Platform/PropertyListWriter.hpp"
+#include "Tessel/Extensions/PlistExtras.hpp"
 #include "Tessel/Errors/BundleNameError.hpp"
 #include "Tessel/Errors/XCSharedDataError.hpp"
 
@@ -60,6 +60,8 @@ void SchemeFolder::checkWritable(const platform::FilePath& folder, const std::ve
     }
   }
   for (const auto& scheme : schemes) checkFileCanBeWritten(folder + schemeFileName(scheme));
+  // A text a scheme cannot hold stops the save before any document is written.
+  for (const auto& scheme : schemes) scheme.rawContents();
 }
 
 platform::FilePath breakpointListFile(const platform::FilePath& dataFolder) {
@@ -85,7 +87,7 @@ XCSharedData::XCSharedData(const platform::FilePath& path) {
   const platform::FilePath settingsFile = path + kSettingsFile;
   if (settingsFile.exists()) {
     WorkspaceSettings settings = WorkspaceSettings::at(settingsFile);
-    readSettings_ = readDocument(settingsFile, [&] { return platform::writeXMLPropertyList(settings.encode()); });
+    readSettings_ = readDocument(settingsFile, [&] { return writePropertyListDocument(settings.encode(), "WorkspaceSettings"); });
     workspaceSettings = std::move(settings);
   }
 }
@@ -108,14 +110,19 @@ void XCSharedData::checkSchemes(const platform::FilePath& path) const {
 }
 
 void XCSharedData::checkBreakpoints(const platform::FilePath& path) const {
-  if (breakpoints) checkFileCanBeWritten(breakpointListFile(path));
+  if (!breakpoints) return;
+  checkFileCanBeWritten(breakpointListFile(path));
+  breakpoints->rawContents();
 }
 
 void XCSharedData::checkWritable(const platform::FilePath& path) const {
   checkSchemes(path);
   checkBreakpoints(path);
   checkFolderCanBeMade(path);
-  if (workspaceSettings) checkFileCanBeWritten(path + kSettingsFile);
+  if (workspaceSettings) {
+    checkFileCanBeWritten(path + kSettingsFile);
+    writePropertyListDocument(workspaceSettings->encode(), "WorkspaceSettings");
+  }
 }
 
 void XCSharedData::write(const platform::FilePath& path, bool override) {
@@ -124,7 +131,7 @@ void XCSharedData::write(const platform::FilePath& path, bool override) {
   writeBreakpoints(path, override);
   path.createDirectories();
   if (workspaceSettings) {
-    writeDocument(path + kSettingsFile, platform::writeXMLPropertyList(workspaceSettings->encode()), readSettings_);
+    writeDocument(path + kSettingsFile, writePropertyListDocument(workspaceSettings->encode(), "WorkspaceSettings"), readSettings_);
   }
 }
 

@@ -57,7 +57,8 @@ class XCSharedData : public Writable {
   // Writes the folder. A document unchanged since it was read keeps its bytes. With `override`,
   // scheme files that were read and are no longer in `schemes`, and a breakpoint list that was read
   // and is now absent, are deleted; files that could not be read are never deleted.
-  // Checks every document's name and place first (BundleNameError, FileError), then writes.
+  // Checks every document's name, place and texts first (BundleNameError, FileError,
+  // TesselWritingError), then writes.
   void write(const platform::FilePath& path, bool override) override;
   void writeSchemes(const platform::FilePath& path, bool override) const;
   void writeBreakpoints(const platform::FilePath& path, bool override) const;

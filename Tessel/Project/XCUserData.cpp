@@ -1,6 +1,6 @@
 #include "Tessel/Project/XCUserData.hpp"
 
-#include "Platform/PropertyListWriter.hpp"
+#include "Tessel/Extensions/PlistExtras.hpp"
 #include "Tessel/Errors/XCUserDataError.hpp"
 #include "Tessel/Project/XCSharedData.hpp"
 
@@ -19,7 +19,7 @@ XCUserData::XCUserData(const platform::FilePath& path) {
   const platform::FilePath management = managementFile(path);
   try {
     XCSchemeManagement read = XCSchemeManagement::at(management);
-    readSchemeManagement_ = readDocument(management, [&] { return platform::writeXMLPropertyList(read.encode()); });
+    readSchemeManagement_ = readDocument(management, [&] { return writePropertyListDocument(read.encode(), "XCSchemeManagement"); });
     schemeManagement = std::move(read);
   } catch (const std::exception&) {
     // Absent or unreadable: left out, and left alone on disk.
@@ -37,7 +37,7 @@ void XCUserData::writeBreakpoints(const platform::FilePath& path) const {
 
 void XCUserData::writeSchemeManagement(const platform::FilePath& path) const {
   if (schemeManagement) {
-    writeDocument(managementFile(path), platform::writeXMLPropertyList(schemeManagement->encode()),
+    writeDocument(managementFile(path), writePropertyListDocument(schemeManagement->encode(), "XCSchemeManagement"),
                   readSchemeManagement_);
   }
 }
@@ -47,13 +47,18 @@ void XCUserData::checkSchemes(const platform::FilePath& path) const {
 }
 
 void XCUserData::checkBreakpoints(const platform::FilePath& path) const {
-  if (breakpoints) checkFileCanBeWritten(breakpointListFile(path));
+  if (!breakpoints) return;
+  checkFileCanBeWritten(breakpointListFile(path));
+  breakpoints->rawContents();
 }
 
 void XCUserData::checkWritable(const platform::FilePath& path) const {
   checkSchemes(path);
   checkBreakpoints(path);
-  if (schemeManagement) checkFileCanBeWritten(managementFile(path));
+  if (schemeManagement) {
+    checkFileCanBeWritten(managementFile(path));
+    writePropertyListDocument(schemeManagement->encode(), "XCSchemeManagement");
+  }
 }
 
 void XCUserData::write(const platform::FilePath& path, bool) {

@@ -37,7 +37,8 @@ class XCUserData : public Writable {
   // Writes the schemes, the breakpoint list and the scheme management into the user folder;
   // nothing is deleted, and a document unchanged since it was read keeps its bytes. A user with no
   // documents gets no folder.
-  // Checks every document's name and place first (BundleNameError, FileError), then writes.
+  // Checks every document's name, place and texts first (BundleNameError, FileError,
+  // TesselWritingError), then writes.
   void write(const platform::FilePath& path, bool override) override;
   void writeSchemes(const platform::FilePath& path) const;
   void writeBreakpoints(const platform::FilePath& path) const;

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "Platform/PropertyListReader.hpp"
-#include "Platform/PropertyListWriter.hpp"
+#include "Tessel/Extensions/PlistExtras.hpp"
 #include "Tessel/Errors/DecodingError.hpp"
 
 namespace tessel {
@@ -55,7 +55,7 @@ std::string XCSchemeManagementError::description() const {
 
 XCSchemeManagement XCSchemeManagement::at(const platform::FilePath& path) {
   if (!path.exists()) throw XCSchemeManagementError::notFound(path);
-  return decode(platform::readPropertyList(path.read()));
+  return decode(checkedPropertyListDocument(platform::readPropertyList(path.read()), "XCSchemeManagement"));
 }
 
 XCSchemeManagement XCSchemeManagement::decode(const platform::PropertyList& value) {
@@ -128,7 +128,7 @@ platform::PropertyList XCSchemeManagement::encode() const {
 }
 
 void XCSchemeManagement::write(const platform::FilePath& path, bool override) {
-  std::string text = platform::writeXMLPropertyList(encode());
+  std::string text = writePropertyListDocument(encode(), "XCSchemeManagement");
   // The write replaces a file atomically, so only something that is no file needs removing first.
   if (override && path.isDirectory()) path.remove();
   path.write(text);

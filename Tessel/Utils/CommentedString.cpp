@@ -123,41 +123,72 @@ bool writtenBare(std::string_view text) {
          (text.find("//") == std::string_view::npos && text.find("___") == std::string_view::npos);
 }
 
+bool isPlainComment(std::string_view text) {
+#if defined(__SSE2__)
+  // Bytes of 0x80 and above have their sign bit set; the padding of a short text is plain.
+  auto plain = [](__m128i c) {
+    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('*')), _mm_cmpeq_epi8(c, _mm_setzero_si128()));
+    return (_mm_movemask_epi8(hit) | _mm_movemask_epi8(c)) == 0;
+  };
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  if (n == 0) return true;
+  if (n < 16) return plain(shortText(p, n));
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    if (!plain(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)))) return false;
+  }
+  return i == n || plain(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)));
+#else
+  for (char c : text) {
+    if (c == '*' || c == '\0' || static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+#endif
+}
+
 namespace {
 
-// Where the next character that needs an escape may be: the first of `\`, `"`, tab or line feed
-// at or after `from`; the text's size when there is none.
+// Where the next byte that needs a look may be: the first of `\`, `"`, tab, line feed, a zero
+// character or a byte of 0x80 and above (the start of a character that must be checked as UTF-8)
+// at or after `from`; the text's size when there is none. The check rides on the scan for escapes,
+// so a text is read once.
 std::size_t nextEscape(std::string_view text, std::size_t from) {
 #if defined(__SSE2__)
   for (; from + 16 <= text.size(); from += 16) {
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
     const __m128i hit = _mm_or_si128(
         _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(c, _mm_set1_epi8('"'))),
-        _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(c, _mm_set1_epi8('\n'))));
-    if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit))) {
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(c, _mm_set1_epi8('\n'))),
+                     _mm_cmpeq_epi8(c, _mm_setzero_si128())));
+    // The sign bit of each byte is set exactly for the bytes of 0x80 and above.
+    if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit) | _mm_movemask_epi8(c))) {
       return from + static_cast<std::size_t>(__builtin_ctz(mask));
     }
   }
 #endif
   for (; from < text.size(); ++from) {
     const char c = text[from];
-    if (c == '\\' || c == '"' || c == '\t' || c == '\n') return from;
+    if (c == '\\' || c == '"' || c == '\t' || c == '\n' || c == '\0' || static_cast<unsigned char>(c) >= 0x80) {
+      return from;
+    }
   }
   return text.size();
 }
 
 }  // namespace
 
-void appendValidString(std::string& out, std::string_view text) {
+TextFault appendValidString(std::string& out, std::string_view text) {
   if (writtenBare(text)) {
     out += text;
-  } else {
-    appendQuotedString(out, text);
+    return TextFault::none;
   }
+  return appendQuotedString(out, text);
 }
 
-void appendQuotedString(std::string& out, std::string_view text) {
+TextFault appendQuotedString(std::string& out, std::string_view text) {
   out += '"';
+  TextFault fault = TextFault::none;
   // Every quote and backslash is escaped, also one that follows a combining or prepended mark:
   // leaving one bare would end the string early and corrupt the file.
   std::size_t plain = 0;
@@ -167,11 +198,24 @@ void appendQuotedString(std::string& out, std::string_view text) {
       case '\\': escape = "\\\\"; break;
       case '"': escape = "\\\""; break;
       case '\t': escape = "\\t"; break;
-      default:
+      case '\n':
         // A line feed after a carriage return belongs to the same character, which is copied raw.
         if (i > 0 && text[i - 1] == '\r') continue;
         escape = "\\n";
         break;
+      case '\0':
+        if (fault == TextFault::none) fault = TextFault::zeroCharacter;
+        continue;
+      default: {
+        // A character beyond ASCII, copied as it is once it is known to be UTF-8.
+        const std::size_t length = platform::utf8SequenceLength(text, i);
+        if (length == 0) {
+          if (fault == TextFault::none) fault = TextFault::invalidUTF8;
+        } else {
+          i += length - 1;
+        }
+        continue;
+      }
     }
     out.append(text, plain, i - plain);
     out += escape;
@@ -179,6 +223,7 @@ void appendQuotedString(std::string& out, std::string_view text) {
   }
   out.append(text, plain);
   out += '"';
+  return fault;
 }
 
 std::string validString(std::string_view text) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "Platform/PropertyListReader.hpp"
@@ -68,6 +69,42 @@ TEST(PropertyListWriterTest, ReadsBackAsTheSameValue) {
   EXPECT_EQ(platform::readPropertyList(written), value);
   EXPECT_NE(written.find("<integer>18446744073709551615</integer>"), std::string::npos);
   EXPECT_NE(written.find("<integer>-1</integer>"), std::string::npos);
+}
+
+// A text or key XML cannot hold is refused, naming the innermost key above it; nothing that is not
+// well-formed is written.
+TEST(PropertyListWriterTest, RefusesTextsXMLCannotHold) {
+  using Fault = platform::PropertyListTextError::Fault;
+  const std::string zero("a\0b", 3);
+  struct Case {
+    const char* what;
+    PropertyList value;
+    Fault fault;
+    std::optional<std::string> key;
+    bool inKey;
+  };
+  const Case cases[] = {
+      {"top-level text", PropertyList(zero), Fault::zeroCharacter, std::nullopt, false},
+      {"value in a list", PropertyList(PlistDictionary{{"A", PlistArray{PropertyList("ok"), PropertyList("\x02")}}}),
+       Fault::notXMLCharacter, "A", false},
+      {"nested value", PropertyList(PlistDictionary{{"A", PlistDictionary{{"B", PropertyList("caf\xE9")}}}}),
+       Fault::invalidUTF8, "B", false},
+      {"nested key", PropertyList(PlistDictionary{{"A", PlistDictionary{{"\xEF\xBF\xBF", PropertyList("x")}}}}),
+       Fault::notXMLCharacter, "A", true},
+      {"top-level key", PropertyList(PlistDictionary{{zero, PropertyList("x")}}), Fault::zeroCharacter, std::nullopt,
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      platform::writeXMLPropertyList(c.value);
+      ADD_FAILURE() << "written";
+    } catch (const platform::PropertyListTextError& error) {
+      EXPECT_EQ(error.fault(), c.fault);
+      EXPECT_EQ(error.key(), c.key);
+      EXPECT_EQ(error.inKey(), c.inKey);
+    }
+  }
 }
 
 }  // namespace

@@ -8,9 +8,14 @@
 #include <typeinfo>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Platform/Parallel.hpp"
 #include "Platform/UnicodeText.hpp"
 #include "Tessel/Errors/PBXProjEncoderError.hpp"
+#include "Tessel/Errors/TesselWritingError.hpp"
 #include "Tessel/Objects/BuildPhase/PBXBuildFile.hpp"
 #include "Tessel/Objects/BuildPhase/PBXBuildPhase.hpp"
 #include "Tessel/Objects/Files/PBXGroup.hpp"
@@ -21,6 +26,35 @@
 namespace tessel {
 
 namespace {
+
+// A text that the file cannot hold, on its way out to the entry that holds it: each dictionary on
+// the way names the key it stands under (the innermost one wins), and the entry makes the error.
+struct InvalidText {
+  TextFault fault;
+  bool inKey = false;
+  std::optional<std::string> key;
+};
+
+[[noreturn, gnu::cold, gnu::noinline]] void refuse(TextFault fault) { throw InvalidText{fault, false, std::nullopt}; }
+
+// The next byte of a comment that needs a look: "*" (which may start "*/"), a zero character or a
+// byte of 0x80 and above; the comment's size when there is none.
+std::size_t nextCommentBreak(std::string_view text, std::size_t from) {
+#if defined(__SSE2__)
+  for (; from + 16 <= text.size(); from += 16) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
+    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('*')), _mm_cmpeq_epi8(c, _mm_setzero_si128()));
+    if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit) | _mm_movemask_epi8(c))) {
+      return from + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+  }
+#endif
+  for (; from < text.size(); ++from) {
+    const char c = text[from];
+    if (c == '*' || c == '\0' || static_cast<unsigned char>(c) >= 0x80) return from;
+  }
+  return text.size();
+}
 
 // Where the writer is: how many tabs start a line, and whether lines are broken at all.
 struct WriterState {
@@ -96,14 +130,17 @@ class Output {
     return *this;
   }
 
-  // A text in its written form: bare, or quoted with escapes.
+  // A text in its written form: bare, or quoted with escapes. A text that holds a zero character
+  // or is not UTF-8 is refused (InvalidText): the file could not be read back.
   void text(std::string_view text) {
     if (writtenBare(text)) {
       append(text);
       return;
     }
     quoted_.clear();
-    appendQuotedString(quoted_, text);
+    if (const TextFault fault = appendQuotedString(quoted_, text); fault != TextFault::none) [[unlikely]] {
+      refuse(fault);
+    }
     append(quoted_);
   }
 
@@ -157,9 +194,15 @@ class EntryWriter {
     bool outer = state_.multiline;
     if (outer) tabs();
     state_.multiline = multiline;
-    commented(key.string, key.comment);
+    this->key(key.string);
+    if (key.comment) comment(*key.comment);
     out_ += " = ";
-    this->value(value);
+    try {
+      this->value(value);
+    } catch (InvalidText& invalid) {
+      if (!invalid.key) invalid.key = key.string;
+      throw;
+    }
     out_ += ';';
     state_.multiline = outer;
     out_ += outer ? '\n' : ' ';
@@ -238,9 +281,14 @@ class EntryWriter {
     });
     for (const auto* entry : sorted) {
       if (state_.multiline) tabs();
-      out_.text(entry->first);
+      key(entry->first);
       out_ += " = ";
-      untyped(entry->second);
+      try {
+        untyped(entry->second);
+      } catch (InvalidText& invalid) {
+        if (!invalid.key) invalid.key = entry->first;
+        throw;
+      }
       out_ += ';';
       out_ += state_.multiline ? '\n' : ' ';
     }
@@ -257,20 +305,47 @@ class EntryWriter {
   void comment(std::string_view comment) {
     out_ += " /* ";
     // Comments are written as they are, except that "*/" would end the comment early and
-    // corrupt the file: that pair is broken up.
-    std::size_t start = 0;
-    if (comment.find('*') == std::string_view::npos) {
+    // corrupt the file: that pair is broken up. A comment is made from texts of the objects, each
+    // of which is refused where it stands itself; the comment only keeps the file readable text
+    // (a zero character or a byte that is no UTF-8 becomes U+FFFD).
+    if (isPlainComment(comment)) {
       out_.append(comment);
       out_ += " */";
       return;
     }
-    for (auto end = comment.find("*/"); end != std::string_view::npos; end = comment.find("*/", start)) {
-      out_.append(comment, start, end - start);
-      out_ += "* /";
-      start = end + 2;
+    std::size_t start = 0;
+    for (std::size_t i = nextCommentBreak(comment, 0); i < comment.size(); i = nextCommentBreak(comment, i + 1)) {
+      const char c = comment[i];
+      if (c == '*') {
+        if (i + 1 == comment.size() || comment[i + 1] != '/') continue;
+        out_.append(comment, start, i - start);
+        out_ += "* /";
+        start = ++i + 1;
+        continue;
+      }
+      if (c != '\0') {
+        if (const std::size_t length = platform::utf8SequenceLength(comment, i)) {
+          i += length - 1;
+          continue;
+        }
+      }
+      out_.append(comment, start, i - start);
+      out_ += "\xEF\xBF\xBD";
+      start = i + 1;
     }
     out_.append(comment, start);
     out_ += " */";
+  }
+
+  // A dictionary key; one the file cannot hold is refused as a key (of the dictionary that the
+  // caller names).
+  void key(std::string_view text) {
+    try {
+      out_.text(text);
+    } catch (InvalidText& invalid) {
+      invalid.inKey = true;
+      throw;
+    }
   }
 
   void open(char c) {
@@ -323,8 +398,9 @@ class EntryWriter {
 // key twice), the lines are put in order afterwards.
 class FieldsRenderer final : public PlistFields {
  public:
+  // `kind` names the object in errors; when empty, the entry's own "isa" does.
   void entry(Output& out, const PlistSerializable& object, const PBXProj& proj, std::string_view identifier,
-             bool multiline) {
+             bool multiline, std::string_view kind) {
     const std::size_t entryStart = out.size();
     out_ = &out;
     multiline_ = multiline;
@@ -343,6 +419,13 @@ class FieldsRenderer final : public PlistFields {
       if (!ordered_) reorder();
       writer.close('}');
       out += ";\n";
+    } catch (InvalidText& invalid) {
+      // Before the fields, the identifier itself; else the field being written.
+      std::string key = invalid.key ? std::move(*invalid.key) : fields_.empty() ? std::string() : std::string(fields_.back().key);
+      std::string objectKind(kind.empty() ? writtenIsa() : kind);
+      out.resize(entryStart);
+      throw TesselWritingError::invalidText(std::string(identifier), std::move(objectKind), std::move(key),
+                                            invalid.inKey, invalid.fault);
     } catch (...) {
       out.resize(entryStart);
       throw;
@@ -403,6 +486,20 @@ class FieldsRenderer final : public PlistFields {
       return static_cast<unsigned char>(a.key[0]) < static_cast<unsigned char>(b.key[0]);
     }
     return a.key < b.key;
+  }
+
+  // The value of the entry's "isa" as written so far; empty when it is not written yet.
+  std::string_view writtenIsa() const {
+    for (const Field& field : fields_) {
+      if (!field.isa || field.end == 0) continue;
+      std::string_view line = out_->view().substr(field.begin, field.end - field.begin);
+      const auto equals = line.find(" = ");
+      const auto semicolon = line.rfind(';');
+      if (equals != std::string_view::npos && semicolon != std::string_view::npos && semicolon > equals + 3) {
+        return line.substr(equals + 3, semicolon - equals - 3);
+      }
+    }
+    return {};
   }
 
   // Field values sit one level inside the entry.
@@ -516,7 +613,7 @@ void writeSection(const std::function<void(std::string_view)>& sink, std::string
     text.reserve((end - begin) * (oneLine ? 160 : 400));
     try {
       for (std::size_t index = begin; index < end; ++index) {
-        renderer.entry(text, *entries[index].object, proj, entries[index].identifier, !oneLine);
+        renderer.entry(text, *entries[index].object, proj, entries[index].identifier, !oneLine, name);
         // Entries of one kind take about the same room: the first few tell how much the run needs.
         if (index == begin + kSample - 1 && end - begin > 2 * kSample) {
           text.reserve(text.size() / kSample * (end - begin) * 9 / 8);
@@ -650,7 +747,11 @@ void PBXProjEncoder::encode(PBXProj& proj, const std::function<void(std::string_
   }
   out.clear();
   out += "\t};\n";
-  top.entry("rootObject", CommentedString(std::string(proj.rootObjectReference->value()), "Project object"), true);
+  try {
+    top.entry("rootObject", CommentedString(std::string(proj.rootObjectReference->value()), "Project object"), true);
+  } catch (InvalidText& invalid) {
+    throw TesselWritingError::invalidText({}, "PBXProj", "rootObject", false, invalid.fault);
+  }
   out += "}\n";
   sink(out.view());
 }
@@ -664,14 +765,18 @@ std::string PBXProjEncoder::encode(PBXProj& proj) const {
 void renderEntry(std::string& out, const CommentedString& key, const PlistValue& value, bool multiline,
                  unsigned indent) {
   Output text;
-  EntryWriter(text, WriterState{indent, true}).entry(key, value, multiline);
+  try {
+    EntryWriter(text, WriterState{indent, true}).entry(key, value, multiline);
+  } catch (InvalidText& invalid) {
+    throw TesselWritingError::invalidText({}, {}, invalid.key.value_or(key.string), invalid.inKey, invalid.fault);
+  }
   out.append(text.view());
 }
 
 void renderEntry(std::string& out, const PlistSerializable& object, const PBXProj& proj, std::string_view identifier,
                  bool multiline) {
   Output text;
-  FieldsRenderer().entry(text, object, proj, identifier, multiline);
+  FieldsRenderer().entry(text, object, proj, identifier, multiline, {});
   out.append(text.view());
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Tessel/Errors/TesselWritingError.hpp"
 #include "Tessel/Extensions/XMLDocument.hpp"
 
 namespace {
@@ -97,6 +98,52 @@ TEST(XMLPrinterTest, EscapesEachSpecialCharacter) {
   }
 }
 
+// Nothing that is not well-formed is written: a text XML cannot hold, even as a reference, is
+// refused with the element and the attribute it stands in.
+TEST(XMLPrinterTest, RefusesTextsXMLCannotHold) {
+  using tessel::TesselWritingError;
+  using tessel::TextFault;
+  struct Case {
+    std::string value;
+    TextFault fault;
+  };
+  const Case cases[] = {
+      {std::string("a\0b", 3), TextFault::zeroCharacter},
+      {"bell\x07", TextFault::notXMLCharacter},
+      {"\x1B[0m", TextFault::notXMLCharacter},
+      {"\xEF\xBF\xBE", TextFault::notXMLCharacter},  // U+FFFE
+      {"caf\xE9", TextFault::invalidUTF8},
+      {"\xC0\xAF", TextFault::invalidUTF8},  // an overlong "/"
+      {"\xED\xA0\x80", TextFault::invalidUTF8},  // a surrogate
+      {"\xF0\x9F\x90", TextFault::invalidUTF8},  // cut short
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    for (const bool asText : {false, true}) {
+      XMLElement root("Scheme", {{"version", "1.7"}});
+      auto& child = root.addChild(XMLElement("EnvironmentVariable", {{"key", "K"}}));
+      if (asText) {
+        child.setValue(c.value);
+      } else {
+        child.setAttribute("value", c.value);
+      }
+      try {
+        print(root);
+        ADD_FAILURE() << "printed";
+      } catch (const TesselWritingError& error) {
+        EXPECT_EQ(error.kind(), TesselWritingError::Case::invalidText);
+        EXPECT_EQ(error.objectKind(), "EnvironmentVariable");
+        EXPECT_EQ(error.key(), asText ? "" : "value");
+        EXPECT_EQ(error.fault(), c.fault);
+      }
+    }
+  }
+  // What XML can hold is written, and read back unchanged.
+  const std::string allowed = "\x7F \xC2\x85 \xEF\xBF\xBD \xF4\x8F\xBF\xBF \xF0\x9F\x90\x9F \t\r\n";
+  XMLElement root("Scheme", {{"version", allowed}});
+  EXPECT_EQ(XMLDocument::parse(print(root)).root(), root);
+}
+
 TEST(XMLPrinterTest, PrintedDocumentsReadBackUnchanged) {
   // A tab-indented script with a CR LF line break and every character that needs escaping.
   const std::string script = "if [ \"$A\" != 'b' ]; then\r\n\techo <&> \n\tfi\t";
@@ -167,6 +214,31 @@ TEST(XMLReaderTest, MalformedInputFailsWithTheParsersReasonAndOffset) {
       EXPECT_NE(error.description().find("XML parse error at byte"), std::string::npos);
     }
   }
+}
+
+// The parser copies bytes as they are: names, values and texts that are no UTF-8 or hold characters
+// XML does not allow are refused at load, as the project file's reader refuses them.
+TEST(XMLReaderTest, RefusesTextsThatAreNoUTF8OrNoXMLCharacters) {
+  const std::string cases[] = {
+      "<Root a=\"caf\xE9\"/>",
+      "<Root><Item n=\"1\">\xFF</Item></Root>",
+      "<Root\xC3/>",
+      "<Root a\xFE=\"1\"/>",
+      "<Root a=\"\x01\"/>",
+      "<Root>\x1F</Root>",
+      "<Root a=\"x&#0;y\"/>",
+      "<Root a=\"&#x1;\"/>",
+      "<Root>&#xD800;</Root>",
+      "<Root a=\"&#65535;\"/>",
+      "<Root a=\"\xEF\xBF\xBF\"/>",
+  };
+  for (const auto& text : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(XMLDocument::parse(text), XMLParseError);
+  }
+  // References to characters XML allows, and text that is not a reference, are read.
+  EXPECT_EQ(XMLDocument::parse("<R a=\"&#9;&#x10FFFF;&#38;#0;\"/>").root().attribute("a"),
+            "\t\xF4\x8F\xBF\xBF&#0;");
 }
 
 TEST(XMLReaderTest, RefusesNestingTooDeepForTheStack) {

@@ -13,6 +13,7 @@
 
 #include "Tessel/Errors/BundleNameError.hpp"
 #include "Tessel/Errors/TesselError.hpp"
+#include "Tessel/Errors/TesselWritingError.hpp"
 #include "Tessel/Objects/Project/PBXProject.hpp"
 #include "Tessel/Project/Tessel.hpp"
 
@@ -133,6 +134,75 @@ TEST(TesselBundleTest, NamesThatWouldLeaveTheirFolderAreRefusedBeforeAnythingIsW
   }
   EXPECT_EQ(readFile(bundle / "project.pbxproj"), project);
   EXPECT_FALSE(fs::exists(bundle / "project.xcworkspace"));
+}
+
+// A text set in code that a document cannot hold fails the save before any document is written,
+// naming the element (or settings document) and the attribute (or key).
+TEST(TesselBundleTest, TextsADocumentCannotHoldAreRefusedBeforeAnythingIsWritten) {
+  const std::string zero("a\0b", 3);
+  const std::string latin1 = "caf\xE9";
+  struct Case {
+    const char* what;
+    std::function<void(Tessel&)> edit;
+    std::string kind;
+    std::string key;
+  };
+  const Case cases[] = {
+      {"shared scheme", [&](Tessel& bundle) { bundle.sharedData->schemes[0].version = latin1; }, "Scheme", "version"},
+      {"user scheme", [&](Tessel& bundle) { bundle.userData[1].schemes[0].lastUpgradeVersion = zero; }, "Scheme",
+       "LastUpgradeVersion"},
+      {"breakpoint list",
+       [&](Tessel& bundle) { bundle.sharedData->breakpoints = XCBreakpointList("\x01", "2.0", {}); }, "Bucket", "type"},
+      {"settings value",
+       [&](Tessel& bundle) {
+         bundle.sharedData->workspaceSettings = WorkspaceSettings();
+         bundle.sharedData->workspaceSettings->derivedDataCustomLocation = latin1;
+       },
+       "WorkspaceSettings", "DerivedDataCustomLocation"},
+      {"settings key",
+       [&](Tessel& bundle) {
+         bundle.sharedData->workspaceSettings = WorkspaceSettings();
+         bundle.sharedData->workspaceSettings->otherSettings.emplace_back(zero, "1");
+       },
+       "WorkspaceSettings", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path bundle = bundleWithData("texts");
+    const std::string project = readFile(bundle / "project.pbxproj");
+    const std::string scheme = readFile(bundle / "xcshareddata/xcschemes/App.xcscheme");
+    Tessel loaded(bundle.string());
+    loaded.pbxproj.rootProject()->developmentRegion = "fr";  // a change that would be written
+    c.edit(loaded);
+    try {
+      loaded.writePathString(bundle.string(), true);
+      ADD_FAILURE() << "written";
+    } catch (const TesselWritingError& error) {
+      EXPECT_EQ(error.kind(), TesselWritingError::Case::invalidText);
+      EXPECT_EQ(error.objectKind(), c.kind);
+      EXPECT_EQ(error.key(), c.key);
+    }
+    EXPECT_EQ(readFile(bundle / "project.pbxproj"), project);
+    EXPECT_EQ(readFile(bundle / "xcshareddata/xcschemes/App.xcscheme"), scheme);
+    EXPECT_FALSE(fs::exists(bundle / "project.xcworkspace"));
+  }
+}
+
+// A scheme or breakpoint list whose bytes are no UTF-8 is left out at load, as a damaged one is,
+// and stays on disk through a save.
+TEST(TesselBundleTest, DocumentsThatAreNoUTF8AreLeftOutAndKept) {
+  const fs::path bundle = bundleWithData("no-utf8");
+  const std::string scheme = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Scheme\n   version = \"1.\xB7\">\n</Scheme>\n";
+  const std::string breakpoints = "<Bucket\n   type = \"\xFF\">\n</Bucket>\n";
+  writeFile(bundle / "xcshareddata/xcschemes/Latin.xcscheme", scheme);
+  writeFile(bundle / "xcshareddata/xcdebugger/Breakpoints_v2.xcbkptlist", breakpoints);
+  Tessel loaded(bundle.string());
+  ASSERT_TRUE(loaded.sharedData);
+  EXPECT_EQ(loaded.sharedData->schemes.size(), 1u);
+  EXPECT_FALSE(loaded.sharedData->breakpoints);
+  loaded.writePathString(bundle.string(), true);
+  EXPECT_EQ(readFile(bundle / "xcshareddata/xcschemes/Latin.xcscheme"), scheme);
+  EXPECT_EQ(readFile(bundle / "xcshareddata/xcdebugger/Breakpoints_v2.xcbkptlist"), breakpoints);
 }
 
 XCBreakpointList emptyBreakpointList() { return XCBreakpointList("1", "2.0", {}); }

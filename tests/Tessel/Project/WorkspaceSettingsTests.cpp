@@ -85,6 +85,10 @@ TEST(WorkspaceSettingsTest, DecodesFieldsAndRejectsWrongTypes) {
       {"style as number", plist(entry("DerivedDataLocationStyle", "<integer>1</integer>"))},
       {"location as array", plist(entry("DerivedDataCustomLocation", "<array/>"))},
       {"top level array", "<plist version=\"1.0\"><array/></plist>"},
+      // Texts the XML form cannot hold, which the property-list reader takes as they are.
+      {"location not UTF-8", plist(entry("DerivedDataCustomLocation", "<string>caf\xE9</string>"))},
+      {"control character", plist(entry("Other", "<array><string>a\x01</string></array>"))},
+      {"key not UTF-8", plist(entry("Other", "<dict><key>\xFF</key><true/></dict>"))},
   };
   for (const auto& c : wrongTypes) {
     SCOPED_TRACE(c.name);

@@ -5,11 +5,14 @@
 
 #include <functional>
 
+#include <functional>
+
 #include "Platform/Parallel.hpp"
 #include "Platform/PropertyListError.hpp"
 #include "Tessel/Errors/DecodingError.hpp"
 #include "Tessel/Errors/PBXObjectError.hpp"
 #include "Tessel/Errors/PBXProjEncoderError.hpp"
+#include "Tessel/Errors/TesselWritingError.hpp"
 #include "Tessel/Objects/BuildPhase/PBXBuildFile.hpp"
 #include "Tessel/Objects/BuildPhase/PBXBuildPhase.hpp"
 #include "Tessel/Objects/Configuration/XCBuildConfiguration.hpp"
@@ -347,6 +350,10 @@ TEST(ProjectFileTest, EntryLayout) {
       {PlistValue{{"list", PlistValue::Array{CommentedString("X", "a*/b"), PlistValue{{"k", "v"}}}}}, true,
        "\t\tK = {\n\t\t\tlist = (\n\t\t\t\tX /* a* /b */,\n\t\t\t\t{\n\t\t\t\t\tk = v;\n\t\t\t\t},\n\t\t\t);\n\t\t};\n"},
       {PlistValue(PlistValue::Array{}), true, "\t\tK = (\n\t\t);\n"},
+      // A comment is made from texts that are checked where they stand themselves; it only keeps the
+      // file readable text.
+      {PlistValue{{"f", CommentedString("X", std::string("a\0b*", 4) + "\xFF\xC3\xA9*/")}}, true,
+       "\t\tK = {\n\t\t\tf = X /* a\xEF\xBF\xBD" "b*\xEF\xBF\xBD\xC3\xA9* / */;\n\t\t};\n"},
   };
   for (const auto& [value, multiline, text] : cases) {
     SCOPED_TRACE(text);
@@ -365,6 +372,94 @@ std::pair<std::shared_ptr<PBXFileReference>, std::shared_ptr<PBXBuildFile>> addS
   file->parent = sources;
   auto phase = proj.objects()->sourcesBuildPhases().find("0A0000000000000000000004");
   return {file, phase->add(file)};
+}
+
+// A text set in code that the file could not hold (a zero character, bytes that are no UTF-8) fails
+// the save with an error that names the object and the key, and the file is not touched. Comments
+// made from such texts never get that far: the text's own entry is refused.
+TEST(ProjectFileTest, TextsTheFileCannotHoldAreRefusedBeforeTheFileIsTouched) {
+  using Fault = TextFault;
+  const std::string zero("a\0b", 3);
+  const std::string stray = "caf\xE9";          // Latin-1, not UTF-8
+  const std::string cut = "x\xE2\x82";          // a sequence cut short
+  const std::string surrogate = "\xED\xA0\x80";  // UTF-16 surrogates have no UTF-8 form
+  struct Case {
+    const char* what;
+    std::function<void(PBXProj&)> edit;
+    std::string identifier;
+    std::string kind;
+    std::string key;
+    bool inKey;
+    Fault fault;
+  };
+  auto configuration = [](PBXProj& proj) { return proj.objects()->buildConfigurations().find("0A0000000000000000000008"); };
+  const Case cases[] = {
+      {"target name", [&](PBXProj& proj) { proj.objects()->nativeTargets().find("0A0000000000000000000003")->name = zero; },
+       "0A0000000000000000000003", "PBXNativeTarget", "name", false, Fault::zeroCharacter},
+      {"group path", [&](PBXProj& proj) { proj.objects()->groups().find("0A0000000000000000000002")->path = stray; },
+       "0A0000000000000000000002", "PBXGroup", "path", false, Fault::invalidUTF8},
+      {"setting value",
+       [&](PBXProj& proj) { configuration(proj)->buildSettings.emplace_back("OTHER_LDFLAGS", platform::PropertyList(cut)); },
+       "0A0000000000000000000008", "XCBuildConfiguration", "OTHER_LDFLAGS", false, Fault::invalidUTF8},
+      {"setting key",
+       [&](PBXProj& proj) { configuration(proj)->buildSettings.emplace_back(zero, platform::PropertyList("1")); },
+       "0A0000000000000000000008", "XCBuildConfiguration", "buildSettings", true, Fault::zeroCharacter},
+      {"setting in a list",
+       [&](PBXProj& proj) {
+         configuration(proj)->buildSettings.emplace_back(
+             "FLAGS", platform::PropertyList(platform::PlistArray{platform::PropertyList("-a"), platform::PropertyList(surrogate)}));
+       },
+       "0A0000000000000000000008", "XCBuildConfiguration", "FLAGS", false, Fault::invalidUTF8},
+      {"configuration name", [&](PBXProj& proj) { configuration(proj)->name = "Debug" + zero; },
+       "0A0000000000000000000008", "XCBuildConfiguration", "name", false, Fault::zeroCharacter},
+      {"known region", [&](PBXProj& proj) { proj.rootProject()->knownRegions.push_back(stray); },
+       "0A0000000000000000000005", "PBXProject", "knownRegions", false, Fault::invalidUTF8},
+      {"nested attribute",
+       [&](PBXProj& proj) {
+         proj.rootProject()->attributes.emplace_back(
+             "Custom", platform::PropertyList(platform::PlistDictionary{{"Owner", platform::PropertyList(zero)}}));
+       },
+       "0A0000000000000000000005", "PBXProject", "Owner", false, Fault::zeroCharacter},
+      // The file's name is also in the comments of its build file, which comes first in the file.
+      {"file name", [&](PBXProj& proj) { addSource(proj, "main" + stray + ".m"); }, "", "PBXFileReference", "name",
+       false, Fault::invalidUTF8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = scratch("texts");
+    const platform::FilePath path = saved(folder, readFile(kFixture));
+    PBXProj proj{path};
+    c.edit(proj);
+    try {
+      proj.write(path, true);
+      ADD_FAILURE() << "written";
+    } catch (const TesselWritingError& error) {
+      EXPECT_EQ(error.kind(), TesselWritingError::Case::invalidText);
+      if (!c.identifier.empty()) {
+        EXPECT_EQ(error.identifier(), c.identifier);
+      }
+      EXPECT_EQ(error.objectKind(), c.kind);
+      EXPECT_EQ(error.key(), c.key);
+      EXPECT_EQ(error.inKey(), c.inKey);
+      EXPECT_EQ(error.fault(), c.fault);
+      EXPECT_NE(error.description().find(c.kind), std::string::npos) << error.description();
+    }
+    EXPECT_EQ(readFile(path.string()), readFile(kFixture));
+    EXPECT_TRUE(fs::is_empty(folder / "Lanternfish.xcodeproj") ||
+                std::distance(fs::directory_iterator(folder / "Lanternfish.xcodeproj"), fs::directory_iterator()) == 1);
+  }
+
+  // Texts that hold every other kind of character are written and read back as they were.
+  const fs::path folder = scratch("texts");
+  const platform::FilePath path = saved(folder, readFile(kFixture));
+  PBXProj proj{path};
+  const std::string unusual = "tab\tline\ncr\r\x01\x7F \"q\" \\ \xC3\xA9 \xF0\x9F\x90\x9F \xEF\xBF\xBF */";
+  proj.objects()->nativeTargets().find("0A0000000000000000000003")->name = unusual;
+  configuration(proj)->buildSettings.emplace_back(unusual, platform::PropertyList(unusual));
+  proj.write(path, true);
+  PBXProj read{path};
+  EXPECT_EQ(read.objects()->nativeTargets().find("0A0000000000000000000003")->name, unusual);
+  EXPECT_EQ(PBXProjEncoder().encode(read), readFile(path.string()));
 }
 
 TEST(ReferenceGeneratorTest, TheWorkedExample) {
