@@ -2,6 +2,21 @@
 
 namespace tessel {
 
+TextFault textFault(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == 0) return TextFault::zeroCharacter;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t length = platform::utf8SequenceLength(text, i);
+    if (length == 0) return TextFault::invalidUTF8;
+    i += length;
+  }
+  return TextFault::none;
+}
+
 TextFault xmlTextFault(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);

@@ -24,6 +24,10 @@ inline bool isXMLNonCharacter(std::string_view text, std::size_t at, std::size_t
          static_cast<unsigned char>(text[at + 1]) == 0xBF && (static_cast<unsigned char>(text[at + 2]) & 0xFE) == 0xBE;
 }
 
+// The first fault of a text that is to stand in a plain text file (a zero character, or bytes that
+// are not UTF-8), or none.
+TextFault textFault(std::string_view text);
+
 // The first fault of a text that is to stand in an XML document, or none.
 TextFault xmlTextFault(std::string_view text);
 

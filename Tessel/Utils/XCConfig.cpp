@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "Platform/UnicodeText.hpp"
+#include "Tessel/Errors/TesselWritingError.hpp"
 #include "Tessel/Errors/XCConfigError.hpp"
 
 namespace tessel {
@@ -299,6 +300,17 @@ std::vector<XCConfig> XCConfig::flattened(const std::vector<XCConfig>& configura
 }
 
 void XCConfig::write(const platform::FilePath& path, bool /*override*/) {
+  // A file the reader would refuse is never written: the texts are checked before the file is.
+  const auto check = [](const std::string& text, const std::string& key, bool inKey) {
+    if (const TextFault fault = textFault(text); fault != TextFault::none) {
+      throw TesselWritingError::invalidText({}, "XCConfig", key, inKey, fault);
+    }
+  };
+  for (const auto& include : includes) check(include.include.string(), "#include", false);
+  for (const auto& [name, value] : buildSettings) {
+    check(name, {}, true);
+    check(value, name, false);
+  }
   std::string text;
   for (const auto& include : includes) text += "#include \"" + include.include.string() + "\"\n";
   text += "\n\n";

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "Tessel/Errors/TesselWritingError.hpp"
 #include "Tessel/Errors/XCConfigError.hpp"
 #include "Tessel/Utils/XCConfig.hpp"
 #include "tests/Platform/TemporaryFolder.hpp"
@@ -278,6 +279,34 @@ TEST(XCConfigTest, WritesIncludeLinesThenSettings) {
 
   XCConfig(std::vector<XCConfig::Include>{}, XCConfig::BuildSettings{}).write(out, false);
   EXPECT_EQ(out.read(), "\n\n\n");
+}
+
+TEST(XCConfigTest, ATextTheReaderWouldRefuseFailsTheWriteAndLeavesTheFile) {
+  struct Case {
+    const char* label;
+    XCConfig::BuildSettings settings;
+    const char* description;
+  };
+  const Case cases[] = {
+      {"zero in a value", {{"A", std::string("x\0y", 3)}},
+       "Cannot write the text of \"A\" of XCConfig: the text holds a zero character"},
+      {"bad UTF-8 in a value", {{"A", "caf\xe9"}},
+       "Cannot write the text of \"A\" of XCConfig: the text is not valid UTF-8"},
+      {"bad UTF-8 in a name", {{"OK", "1"}, {"B\xff", "1"}},
+       "Cannot write a key of XCConfig: the key is not valid UTF-8"},
+  };
+  TemporaryFolder folder;
+  auto out = folder.file("out.xcconfig", "A = 1\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    try {
+      XCConfig(std::vector<XCConfig::Include>{}, c.settings).write(out, true);
+      ADD_FAILURE() << "written";
+    } catch (const tessel::TesselWritingError& error) {
+      EXPECT_EQ(error.description(), c.description);
+    }
+    EXPECT_EQ(out.read(), "A = 1\n");
+  }
 }
 
 TEST(XCConfigTest, EqualityComparesIncludePathTextsAndSettingsAsTables) {
