@@ -141,16 +141,19 @@ bool isConditionalForm(std::string_view key) {
          key[std::strlen(kInfoPlistSetting)] == '[';
 }
 
-// What a configuration's own settings say: the value when the key is there (the empty text when
-// its value is no text), else the first conditional form's name.
+// What a configuration's own settings say; a value that is no text counts as the empty text.
 PlistConfigurator::LevelSetting ownSetting(const platform::PlistDictionary& buildSettings) {
   PlistConfigurator::LevelSetting setting;
   for (const auto& [key, value] : buildSettings) {
-    if (key == kInfoPlistSetting) {
-      const std::string* text = value.string();
-      return {text ? *text : std::string(), std::nullopt};
+    const bool plain = key == kInfoPlistSetting;
+    if (!plain && !isConditionalForm(key)) continue;
+    const std::string* text = value.string();
+    std::string found = text ? *text : std::string();
+    if (plain) {
+      setting.value = std::move(found);
+    } else {
+      setting.conditions.emplace_back(key, std::move(found));
     }
-    if (!setting.condition && isConditionalForm(key)) setting.condition = key;
   }
   return setting;
 }
@@ -290,18 +293,22 @@ PlistConfigurator::LevelSetting PlistConfigurator::baseConfigurationSetting(
   requireIncludes(*path, *config, platform::FilePath(projectPath()));
   LevelSetting setting;
   for (const auto& [key, value] : config->flattenedBuildSettings()) {
-    if (key != kInfoPlistSetting) {
-      if (!setting.condition && isConditionalForm(key)) setting.condition = key;
-      continue;
-    }
+    const bool plain = key == kInfoPlistSetting;
+    if (!plain && !isConditionalForm(key)) continue;
     // The reader keeps the quotes of a quoted value.
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return {value.substr(1, value.size() - 2), {}};
-    return {value, std::nullopt};
+    std::string found = value.size() >= 2 && value.front() == '"' && value.back() == '"'
+                            ? value.substr(1, value.size() - 2)
+                            : value;
+    if (plain) {
+      setting.value = std::move(found);
+    } else {
+      setting.conditions.emplace_back(key, std::move(found));
+    }
   }
   return setting;
 }
 
-std::optional<platform::FilePath> PlistConfigurator::getInfoPlistPath(
+std::vector<platform::FilePath> PlistConfigurator::getInfoPlistPaths(
     const tessel::XCBuildConfiguration& configuration, const tessel::XCConfigurationList* projectConfigurations) const {
   LevelSetting setting = ownSetting(configuration.buildSettings);
   if (!setting.decides()) setting = baseConfigurationSetting(configuration);
@@ -313,15 +320,25 @@ std::optional<platform::FilePath> PlistConfigurator::getInfoPlistPath(
   }
   // Only conditional forms: the Info.plist Xcode uses depends on the platform or architecture
   // built, and a new one would take the place of none of them.
-  if (!setting.value && setting.condition) {
-    throw CustomError::conditionalInfoPlistSetting(configuration.name, *setting.condition);
+  if (!setting.value && !setting.conditions.empty()) {
+    throw CustomError::conditionalInfoPlistSetting(configuration.name, setting.conditions.front().first);
   }
-  if (!setting.value || setting.value->empty()) return std::nullopt;
-  const platform::FilePath project(projectPath());
-  const platform::FilePath absoluteProject = project.absolute();
-  const SettingContext context{appTarget(), absoluteProject.lastComponentWithoutExtension(), project.parent(),
+  std::vector<std::string_view> values;
+  if (setting.value) values.push_back(*setting.value);
+  for (const auto& condition : setting.conditions) values.push_back(condition.second);
+  std::vector<platform::FilePath> paths;
+  std::optional<SettingContext> context;
+  for (const std::string_view value : values) {
+    if (value.empty()) continue;
+    if (!context) {
+      const platform::FilePath project(projectPath());
+      const platform::FilePath absoluteProject = project.absolute();
+      context = SettingContext{appTarget(), absoluteProject.lastComponentWithoutExtension(), project.parent(),
                                absoluteProject.parent().string()};
-  return resolveInfoPlistSetting(*setting.value, configuration.name, context);
+    }
+    paths.push_back(resolveInfoPlistSetting(value, configuration.name, *context));
+  }
+  return paths;
 }
 
 bool PlistConfigurator::run() {
@@ -346,15 +363,15 @@ bool PlistConfigurator::run() {
   // written, so that a file that cannot be read leaves the others as they were.
   std::vector<std::pair<platform::FilePath, platform::PlistDictionary>> infoPlists;
   for (const auto& configuration : configurations) {
-    auto path = getInfoPlistPath(*configuration, projectConfigurations.get());
-    if (!path) continue;
-    const platform::FilePath key = path->absolute();
-    bool seen = false;
-    for (const auto& [known, values] : infoPlists) seen = seen || known.absolute() == key;
-    if (seen) continue;
-    auto values = readDictionary(*path);
-    if (!values) throw CustomError::plistNotFound();
-    infoPlists.emplace_back(std::move(*path), std::move(*values));
+    for (auto& path : getInfoPlistPaths(*configuration, projectConfigurations.get())) {
+      const platform::FilePath key = path.absolute();
+      bool seen = false;
+      for (const auto& [known, values] : infoPlists) seen = seen || known.absolute() == key;
+      if (seen) continue;
+      auto values = readDictionary(path);
+      if (!values) throw CustomError::plistNotFound();
+      infoPlists.emplace_back(std::move(path), std::move(*values));
+    }
   }
 
   if (!infoPlists.empty()) {
@@ -365,6 +382,17 @@ bool PlistConfigurator::run() {
     return true;
   }
 
+  // Another app target of the project may have been given this file already, and the app's
+  // developer may have added to it since: its values are completed, not replaced. One that does not
+  // read as a dictionary fails the step as the target's own Info.plist would, and is left as it is.
+  const bool existing = platform::FilePath(kInfoPlistName).exists();
+  platform::PlistDictionary values;
+  if (existing) {
+    auto read = readDictionary(kInfoPlistName);
+    if (!read) throw CustomError::plistNotFound();
+    values = std::move(*read);
+  }
+
   // The new file lies in the working directory; the project names it from its own folder, so that
   // the path holds on every machine that checks the project out.
   const std::string relativePath = inScriptsFolder(scriptsFolder(), kInfoPlistName);
@@ -372,13 +400,8 @@ bool PlistConfigurator::run() {
   for (const auto& configuration : configurations) {
     setBuildSetting(*configuration, kInfoPlistSetting, setting);
   }
-  // Another app target of the project may have been given this file already, and the app's
-  // developer may have added to it since: its values are completed, not replaced.
-  platform::PlistDictionary values = readDictionary(kInfoPlistName).value_or(platform::PlistDictionary{});
   const bool added = mergeMissing(values, newValues);
-  if (mergeMissing(values, identifiers) || added || !platform::FilePath(kInfoPlistName).exists()) {
-    writeInfoPlist(kInfoPlistName, values);
-  }
+  if (mergeMissing(values, identifiers) || added || !existing) writeInfoPlist(kInfoPlistName, values);
   addFile(kInfoPlistName, relativePath, project);
   return true;
 }
@@ -393,14 +416,17 @@ void PlistConfigurator::addFile(const std::string& name, const std::string& path
   if (!main) throw CustomError::noMainGroup();
   const platform::FilePath sourceRoot = platform::FilePath(projectPath()).parent();
   const platform::FilePath wanted = (sourceRoot + path).absolute();
+  const std::string wantedName = wanted.lastComponent();
   bool known = false;
-  for (const auto& child : main->children()) {
-    if (!std::dynamic_pointer_cast<tessel::PBXFileReference>(child)) continue;
+  for (const auto& [identifier, reference] : project.pbxproj.objects()->fileReferences()) {
+    // A reference's full path ends in its own path's last part, so only those that end in the file's
+    // name are worth the climb through their groups.
+    if (!reference.path || platform::FilePath(*reference.path).normalized().lastComponent() != wantedName) continue;
     try {
-      auto childPath = child->fullPath(sourceRoot);
-      known = childPath && childPath->absolute() == wanted;
+      auto referencePath = reference.fullPath(sourceRoot);
+      known = referencePath && referencePath->absolute() == wanted;
     } catch (const platform::Error&) {
-      // A child whose place cannot be worked out is no match.
+      // A reference whose place cannot be worked out is no match.
     }
     if (known) break;
   }

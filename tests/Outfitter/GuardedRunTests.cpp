@@ -1,6 +1,7 @@
 // The command where a run could leave a project that does not build, or lose edits, while it
 // reports success: the crash-report script missing, two runs on one project at once, two app
-// targets given the new Info.plist, and Info.plist settings with references or conditions.
+// targets given the new Info.plist (one the developer moved or broke meanwhile), and Info.plist
+// settings with references or conditions.
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -187,6 +189,159 @@ TEST_F(HarborTest, ReferencesXcodeDefinesForEveryTargetAreExpandedInTheInfoPlist
   EXPECT_FALSE(fs::exists(harborScripts() / "Info.plist"));
 }
 
+// Both Harbor targets without an Info.plist setting, the first one set up already: the second
+// takes the same way to the shared ./Info.plist.
+class SharedInfoPlistTest : public HarborTest {
+ protected:
+  void SetUp() override {
+    HarborTest::SetUp();
+    editHarbor("Harbor.xcodeproj/project.pbxproj", "\t\t\t\tINFOPLIST_FILE = HarborMac/Info.plist;\n", "");
+    editHarbor("Harbor.xcodeproj/project.pbxproj", "\t\t\t\tINFOPLIST_FILE = \"HarborMac/Info-Debug.plist\";\n", "");
+    editHarbor("Config/Shared.xcconfig", "INFOPLIST_FILE = \"$(SRCROOT)/Harbor/Info.plist\" // the app's own\n", "");
+    const CommandResult first = runTarget("Harbor");
+    ASSERT_EQ(first.status, 0) << first.out;
+  }
+
+  fs::path sharedInfoPlist() const { return harborScripts() / "Info.plist"; }
+
+  // The file references of the project whose full path is the shared Info.plist.
+  std::vector<std::shared_ptr<tessel::PBXFileReference>> sharedInfoPlistReferences() const {
+    const tessel::Tessel project(harborBundle().string());
+    const platform::FilePath sourceRoot(harbor().string());
+    const platform::FilePath wanted(sharedInfoPlist().string());
+    std::vector<std::shared_ptr<tessel::PBXFileReference>> found;
+    for (const auto& reference : project.pbxproj.objects()->fileReferences().objects()) {
+      auto path = reference->fullPath(sourceRoot);
+      if (path && path->absolute() == wanted) found.push_back(reference);
+    }
+    return found;
+  }
+};
+
+TEST_F(SharedInfoPlistTest, OneThatDoesNotReadAsADictionaryFailsTheStepAndIsKeptByteForByte) {
+  const std::pair<const char*, std::string> contents[] = {
+      {"UnescapedAmpersand",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n\t<key>CFBundleDisplayName</key>\n"
+       "\t<string>Harbor & Co</string>\n</dict>\n</plist>\n"},
+      {"RootIsNoDictionary",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<array>\n\t<string>Harbor</string>\n"
+       "</array>\n</plist>\n"},
+      {"ValueTheReaderRefuses",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n\t<key>HarborBuild</key>\n"
+       "\t<integer>123456789012345678901234567890</integer>\n</dict>\n</plist>\n"},
+  };
+  for (const auto& [name, content] : contents) {
+    SCOPED_TRACE(name);
+    writeFile(sharedInfoPlist(), content);
+    const CommandResult result = runTarget("HarborMac");
+    EXPECT_THAT(result.out, StartsWith(running(kPlist) + error(kPlist, "Info Plist couldn't be found.") +
+                                       suggestion(kPlistSuggestion) + running(kAppLovin)));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(readFile(sharedInfoPlist()), content);
+    // Nor does the second target name the file it could not complete.
+    const tessel::Tessel project(harborBundle().string());
+    for (const auto& configuration :
+         project.pbxproj.targets("HarborMac").at(0)->buildConfigurationList()->buildConfigurations()) {
+      EXPECT_EQ(platform::PropertyList(configuration->buildSettings).find("INFOPLIST_FILE"), nullptr);
+    }
+  }
+}
+
+// The group of the project's .xcconfig files, which has a folder and no name.
+std::shared_ptr<tessel::PBXGroup> configGroup(const tessel::Tessel& project) {
+  for (const auto& group : project.pbxproj.objects()->groups().objects()) {
+    if (group->path == "Config") return group;
+  }
+  return nullptr;
+}
+
+TEST_F(SharedInfoPlistTest, ItsReferenceIsFoundInWhateverGroupTheDeveloperMovedItTo) {
+  // Moved into the group "Config" (whose folder is Config), keeping its place from the project's
+  // folder, or made relative to the group as Xcode offers.
+  const std::pair<const char*, bool> moves[] = {{"KeepsItsSourceTree", false}, {"RelativeToTheGroup", true}};
+  const std::string firstRun = readFile(harborProjectFile());
+  for (const auto& [name, relativeToGroup] : moves) {
+    SCOPED_TRACE(name);
+    writeFile(harborProjectFile(), firstRun);
+    {
+      ASSERT_EQ(sharedInfoPlistReferences().size(), 1u);
+      tessel::Tessel project(harborBundle().string());
+      std::shared_ptr<tessel::PBXFileReference> reference;
+      for (const auto& candidate : project.pbxproj.objects()->fileReferences().objects()) {
+        if (candidate->path == "VantrelScripts/Info.plist") reference = candidate;
+      }
+      ASSERT_TRUE(reference);
+      auto main = project.pbxproj.rootGroup();
+      auto& children = main->childrenReferences;
+      children.erase(std::remove_if(children.begin(), children.end(),
+                                    [&](const auto& child) { return *child == *reference->reference(); }),
+                     children.end());
+      auto config = configGroup(project);
+      ASSERT_TRUE(config);
+      config->childrenReferences.push_back(reference->reference());
+      if (relativeToGroup) {
+        reference->sourceTree = tessel::PBXSourceTree::group();
+        reference->path = "../VantrelScripts/Info.plist";
+      }
+      project.writePathString(harborBundle().string(), true);
+    }
+    const CommandResult second = runTarget("HarborMac");
+    EXPECT_EQ(second.status, 0) << second.out;
+    const auto references = sharedInfoPlistReferences();
+    ASSERT_EQ(references.size(), 1u);
+    const tessel::Tessel project(harborBundle().string());
+    auto config = configGroup(project);
+    ASSERT_TRUE(config);
+    EXPECT_NE(config->file(*references[0]->fileName()), nullptr);
+    for (const auto& configuration :
+         project.pbxproj.targets("HarborMac").at(0)->buildConfigurationList()->buildConfigurations()) {
+      EXPECT_EQ(*platform::PropertyList(configuration->buildSettings).find("INFOPLIST_FILE"),
+                platform::PropertyList("$(SRCROOT)/VantrelScripts/Info.plist"));
+    }
+  }
+}
+
+struct ConditionalInfoPlist {
+  const char* name;
+  const char* file;  // below the project's folder
+  std::string from;
+  std::string to;
+  const char* target;
+  const char* other;  // the Info.plist beside Harbor/Info.plist that the target's settings name
+
+  friend void PrintTo(const ConditionalInfoPlist& value, std::ostream* out) { *out << value.name; }
+};
+
+class ConditionalInfoPlistTest : public HarborTest, public ::testing::WithParamInterface<ConditionalInfoPlist> {};
+
+TEST_P(ConditionalInfoPlistTest, IsMergedBesideThePlainOne) {
+  const ConditionalInfoPlist& setting = GetParam();
+  editHarbor(setting.file, setting.from, setting.to);
+  const CommandResult result = runTarget(setting.target);
+  EXPECT_THAT(result.out, StartsWith(running(kPlist) + completed(kPlist)));
+  EXPECT_EQ(readFile(harbor() / "Harbor" / "Info.plist"), readFile(kExpected / "Harbor-merged-Info.plist"));
+  const platform::PropertyList other = readPlist(harbor() / setting.other);
+  EXPECT_NE(other.find("VantrelAppKey"), nullptr);
+  EXPECT_EQ(*other.find("CFBundleIdentifier"), *readPlist(kHarbor / setting.other).find("CFBundleIdentifier"));
+  EXPECT_FALSE(fs::exists(harborScripts() / "Info.plist"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, ConditionalInfoPlistTest,
+    ::testing::Values(
+        // The usual shape of an iOS app with a Mac build, in the target's own settings.
+        ConditionalInfoPlist{"InTheTargetsSettings", "Harbor.xcodeproj/project.pbxproj",
+                             "INFOPLIST_FILE = \"HarborMac/Info-Debug.plist\";",
+                             "INFOPLIST_FILE = \"HarborMac/Info-Debug.plist\";\n\t\t\t\t"
+                             "\"INFOPLIST_FILE[sdk=iphoneos*]\" = \"$(SRCROOT)/Harbor/Info.plist\";",
+                             "HarborMac", "HarborMac/Info-Debug.plist"},
+        ConditionalInfoPlist{"InAnIncludedXcconfig", "Config/Shared.xcconfig",
+                             "INFOPLIST_FILE = \"$(SRCROOT)/Harbor/Info.plist\" // the app's own\n",
+                             "INFOPLIST_FILE = \"$(SRCROOT)/Harbor/Info.plist\" // the app's own\n"
+                             "INFOPLIST_FILE[sdk=macosx*] = $(TARGET_NAME)Mac/Info.plist\n",
+                             "Harbor", "HarborMac/Info.plist"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct SettingProblem {
   const char* name;
   const char* file;  // below the project's folder
@@ -231,6 +386,19 @@ INSTANTIATE_TEST_SUITE_P(
                        "HarborMac",
                        "Info Plist of the Release configuration is set only under a condition "
                        "(INFOPLIST_FILE[arch=arm64]), which can't be followed."},
+        // Beside a plain form that names a file that is there, a conditional one is followed too.
+        SettingProblem{"ConditionalReferenceBesidePlainOne", "Config/Shared.xcconfig",
+                       "INFOPLIST_FILE = \"$(SRCROOT)/Harbor/Info.plist\" // the app's own\n",
+                       "INFOPLIST_FILE = \"$(SRCROOT)/Harbor/Info.plist\" // the app's own\n"
+                       "INFOPLIST_FILE[sdk=macosx*] = $(CONFIGURATION)/Info.plist\n",
+                       "Harbor",
+                       "Info Plist path \"$(CONFIGURATION)/Info.plist\" of the Debug configuration holds a build "
+                       "setting that can't be expanded."},
+        SettingProblem{"ConditionalFileMissing", "Harbor.xcodeproj/project.pbxproj",
+                       "INFOPLIST_FILE = \"HarborMac/Info-Debug.plist\";",
+                       "INFOPLIST_FILE = \"HarborMac/Info-Debug.plist\";\n\t\t\t\t"
+                       "\"INFOPLIST_FILE[sdk=macosx*]\" = \"HarborMac/Info-Catalyst.plist\";",
+                       "HarborMac", "Info Plist couldn't be found."},
         SettingProblem{"OtherReferenceInXcconfig", "Config/Shared.xcconfig", "$(SRCROOT)/Harbor/",
                        "$(SRCROOT)/$(PRODUCT_NAME)/", "Harbor",
                        "Info Plist path \"$(SRCROOT)/$(PRODUCT_NAME)/Info.plist\" of the Debug configuration holds a "

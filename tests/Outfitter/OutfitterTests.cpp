@@ -267,9 +267,10 @@ INSTANTIATE_TEST_SUITE_P(
                       InfoPlistSetting{"TargetNameReference", kSetting, "INFOPLIST_FILE = \"$(TARGET_NAME)/Info.plist\";", false},
                       InfoPlistSetting{"ReferencesInsideTheValue", kSetting,
                                        "INFOPLIST_FILE = \"${SOURCE_ROOT}/$(TARGET_NAME)/../${PROJECT_NAME}/Info.plist\";", false},
-                      // A conditional form beside the plain one leaves the plain one deciding.
-                      InfoPlistSetting{"PlainBesideConditionalForm", kSetting,
-                                       kSetting + "\n\t\t\t\t\"INFOPLIST_FILE[sdk=macosx*]\" = Mac/Info.plist;", false},
+                      // A conditional form beside the plain one naming the same file: merged once.
+                      InfoPlistSetting{"PlainBesideConditionalFormOfTheSameFile", kSetting,
+                                       kSetting + "\n\t\t\t\t\"INFOPLIST_FILE[sdk=macosx*]\" = \"$(SRCROOT)/Marigold/Info.plist\";",
+                                       false},
                       // The first configuration has none, an empty one counts as none.
                       InfoPlistSetting{"SecondConfigurationOnly", kSetting, "", true},
                       InfoPlistSetting{"EmptyInFirst", kSetting, "INFOPLIST_FILE = \"\";", true}),
