@@ -141,19 +141,24 @@ bool isConditionalForm(std::string_view key) {
          key[std::strlen(kInfoPlistSetting)] == '[';
 }
 
+bool isInfoPlistKey(std::string_view key) { return key == kInfoPlistSetting || isConditionalForm(key); }
+
+// Notes the value of INFOPLIST_FILE or of one of its conditional forms.
+void record(PlistConfigurator::LevelSetting& setting, const std::string& key, std::string value) {
+  if (key == kInfoPlistSetting) {
+    setting.value = std::move(value);
+  } else {
+    setting.conditions.emplace_back(key, std::move(value));
+  }
+}
+
 // What a configuration's own settings say; a value that is no text counts as the empty text.
 PlistConfigurator::LevelSetting ownSetting(const platform::PlistDictionary& buildSettings) {
   PlistConfigurator::LevelSetting setting;
   for (const auto& [key, value] : buildSettings) {
-    const bool plain = key == kInfoPlistSetting;
-    if (!plain && !isConditionalForm(key)) continue;
+    if (!isInfoPlistKey(key)) continue;
     const std::string* text = value.string();
-    std::string found = text ? *text : std::string();
-    if (plain) {
-      setting.value = std::move(found);
-    } else {
-      setting.conditions.emplace_back(key, std::move(found));
-    }
+    record(setting, key, text ? *text : std::string());
   }
   return setting;
 }
@@ -293,17 +298,10 @@ PlistConfigurator::LevelSetting PlistConfigurator::baseConfigurationSetting(
   requireIncludes(*path, *config, platform::FilePath(projectPath()));
   LevelSetting setting;
   for (const auto& [key, value] : config->flattenedBuildSettings()) {
-    const bool plain = key == kInfoPlistSetting;
-    if (!plain && !isConditionalForm(key)) continue;
+    if (!isInfoPlistKey(key)) continue;
     // The reader keeps the quotes of a quoted value.
-    std::string found = value.size() >= 2 && value.front() == '"' && value.back() == '"'
-                            ? value.substr(1, value.size() - 2)
-                            : value;
-    if (plain) {
-      setting.value = std::move(found);
-    } else {
-      setting.conditions.emplace_back(key, std::move(found));
-    }
+    const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+    record(setting, key, quoted ? value.substr(1, value.size() - 2) : value);
   }
   return setting;
 }
