@@ -236,8 +236,9 @@ TEST_F(CommandTest, RunStoppedWhileDownloadingLeavesItsPartialFileOnlyWhereTheNe
     for (int attempt = 0; attempt < 3000 && (child == 0 || server_.sdkRequests() == 0); ++attempt) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    // A few bytes of the archive have come in by then.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The download's file is made before the request goes out; a moment more, and the transfer
+    // is under way.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     if (child != 0) ::kill(child, SIGKILL);
   });
   const CommandResult stopped = run();
