@@ -35,9 +35,10 @@ struct CurlDeleter {
 // The temporary file being filled: its descriptor, the first write error, and removal unless kept.
 class TemporaryDownload {
  public:
-  explicit TemporaryDownload(const std::string& url) {
+  TemporaryDownload(const std::string& url, const FilePath& place) {
     std::error_code ignored;
-    std::filesystem::path folder = std::filesystem::temp_directory_path(ignored);
+    std::filesystem::path folder = place.empty() ? std::filesystem::temp_directory_path(ignored)
+                                                 : std::filesystem::path(place.string());
     if (folder.empty()) folder = "/tmp";
     std::string pattern = (folder / "download-XXXXXX").string();
     descriptor_ = ::mkstemp(pattern.data());
@@ -87,11 +88,11 @@ class TemporaryDownload {
 
 }  // namespace
 
-FilePath downloadToTemporaryFile(const std::string& url, const DownloadLimits& limits) {
+FilePath downloadToTemporaryFile(const std::string& url, const DownloadLimits& limits, const FilePath& folder) {
   initializeCurlOnce();
   std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
   if (!handle) throw DownloadError::transferFailed(url, "the HTTP client could not be set up");
-  TemporaryDownload file(url);
+  TemporaryDownload file(url, folder);
 
   char errorText[CURL_ERROR_SIZE] = {};
   CURL* curl = handle.get();

@@ -53,10 +53,12 @@ class DownloadError : public Error {
   long status_;
 };
 
-// Downloads an http or https address into a fresh temporary file in the system's temporary folder
-// and returns the file's path; the caller owns the file. Redirects are followed (to http and https
-// addresses only), certificates are verified, and the limits apply. Only a final status of 2xx
-// counts as success. On any failure no file is left behind and DownloadError is thrown.
-FilePath downloadToTemporaryFile(const std::string& url, const DownloadLimits& limits = {});
+// Downloads an http or https address into a fresh temporary file in `folder` (the system's
+// temporary folder when it is empty) and returns the file's path; the caller owns the file.
+// Redirects are followed (to http and https addresses only), certificates are verified, and the
+// limits apply. Only a final status of 2xx counts as success. On any failure no file is left behind
+// and DownloadError is thrown.
+FilePath downloadToTemporaryFile(const std::string& url, const DownloadLimits& limits = {},
+                                 const FilePath& folder = {});
 
 }  // namespace platform

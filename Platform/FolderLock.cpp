@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -21,19 +20,15 @@ bool lock(int descriptor, int operation) {
 
 FolderLock::FolderLock(const std::string& path, const std::function<void()>& onWait) {
   // Not inherited by the programs the holder starts, which might outlive it and hold the lock on.
-  descriptor_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor_ < 0) return;
-  if (lock(descriptor_, LOCK_EX | LOCK_NB)) {
+  descriptor_ = FileDescriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!descriptor_.valid()) return;
+  if (lock(descriptor_.get(), LOCK_EX | LOCK_NB)) {
     held_ = true;
     return;
   }
   if (errno != EWOULDBLOCK) return;
   if (onWait) onWait();
-  held_ = lock(descriptor_, LOCK_EX);
-}
-
-FolderLock::~FolderLock() {
-  if (descriptor_ >= 0) ::close(descriptor_);
+  held_ = lock(descriptor_.get(), LOCK_EX);
 }
 
 }  // namespace platform

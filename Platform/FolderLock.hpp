@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "Platform/FileDescriptor.hpp"
+
 namespace platform {
 
 // An exclusive advisory lock on a folder (flock on a descriptor of the folder), held until the
@@ -14,16 +16,15 @@ class FolderLock {
   // Takes the lock on the folder at `path`. When another process holds it, `onWait` is called once
   // and the lock is then waited for. A folder that cannot be opened (none there, no access) or a
   // file system without such locks gives an object that holds nothing: whoever uses the folder
-  // reports that better.
+  // reports that better. What `onWait` throws leaves the constructor, with nothing held.
   FolderLock(const std::string& path, const std::function<void()>& onWait);
-  ~FolderLock();
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
   bool held() const { return held_; }
 
  private:
-  int descriptor_ = -1;
+  FileDescriptor descriptor_;
   bool held_ = false;
 };
 

@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string_view>
+
+#include "Platform/FileDescriptor.hpp"
 
 namespace platform {
 
@@ -49,14 +52,15 @@ std::uint64_t u64(std::string_view bytes, std::size_t at) {
 class ArchiveFile {
  public:
   explicit ArchiveFile(std::string path) : path_(std::move(path)) {
-    descriptor_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor_ < 0) fail(ZipListingError::Case::unreadable, std::strerror(errno));
+    // Without blocking, so that a pipe in the archive's place cannot hold the open until a writer
+    // comes; the type check then refuses it.
+    descriptor_ = FileDescriptor(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!descriptor_.valid()) fail(ZipListingError::Case::unreadable, std::strerror(errno));
     struct stat status {};
-    if (::fstat(descriptor_, &status) != 0) fail(ZipListingError::Case::unreadable, std::strerror(errno));
+    if (::fstat(descriptor_.get(), &status) != 0) fail(ZipListingError::Case::unreadable, std::strerror(errno));
     if (!S_ISREG(status.st_mode)) fail(ZipListingError::Case::unreadable, "not a regular file");
     size_ = static_cast<std::uint64_t>(status.st_size);
   }
-  ~ArchiveFile() { ::close(descriptor_); }
   ArchiveFile(const ArchiveFile&) = delete;
   ArchiveFile& operator=(const ArchiveFile&) = delete;
 
@@ -68,7 +72,7 @@ class ArchiveFile {
     std::string bytes(static_cast<std::size_t>(length), '\0');
     std::size_t done = 0;
     while (done < bytes.size()) {
-      const ssize_t count = ::pread(descriptor_, bytes.data() + done, bytes.size() - done,
+      const ssize_t count = ::pread(descriptor_.get(), bytes.data() + done, bytes.size() - done,
                                     static_cast<off_t>(offset + done));
       if (count < 0 && errno == EINTR) continue;
       if (count < 0) fail(ZipListingError::Case::unreadable, std::strerror(errno));
@@ -84,7 +88,7 @@ class ArchiveFile {
 
  private:
   std::string path_;
-  int descriptor_ = -1;
+  FileDescriptor descriptor_;
   std::uint64_t size_ = 0;
 };
 
@@ -307,9 +311,7 @@ void checkData(const ArchiveFile& file, const Directory& directory, CentralEntry
   }
 }
 
-}  // namespace
-
-std::vector<ZipEntry> readZipListing(const FilePath& archive, std::uint64_t maximumTotalSize) {
+std::vector<ZipEntry> listing(const FilePath& archive, std::uint64_t maximumTotalSize) {
   const ArchiveFile file(archive.string());
   const Directory directory = findDirectory(file);
   std::vector<CentralEntry> central = readDirectory(file, directory);
@@ -329,6 +331,17 @@ std::vector<ZipEntry> readZipListing(const FilePath& archive, std::uint64_t maxi
     entries.push_back(std::move(item.entry));
   }
   return entries;
+}
+
+}  // namespace
+
+std::vector<ZipEntry> readZipListing(const FilePath& archive, std::uint64_t maximumTotalSize) {
+  try {
+    return listing(archive, maximumTotalSize);
+  } catch (const std::bad_alloc&) {
+    // A listing or a link target too large for the memory left is an archive this cannot check.
+    throw ZipListingError(ZipListingError::Case::unreadable, archive.string(), "not enough memory to read it");
+  }
 }
 
 }  // namespace platform

@@ -11,7 +11,9 @@ namespace platform {
 
 // One entry of a zip archive as `unzip` would unpack it.
 struct ZipEntry {
-  // The name as stored (separators "/"), exactly the bytes of the archive.
+  // The name as stored in the central directory (separators "/"), exactly the bytes of the
+  // archive. An Info-ZIP Unicode path field (0x7075) may give another name, which `unzip` writes in
+  // place of this one unless it is told to ignore such fields (-UU).
   std::string name;
   // The bytes it unpacks to, checked against its data.
   std::uint64_t size = 0;
@@ -24,7 +26,7 @@ struct ZipEntry {
 class ZipListingError : public Error {
  public:
   enum class Case {
-    // The file cannot be read.
+    // The file cannot be read (no file, not a regular file, not enough memory to read it).
     unreadable,
     // The structure is broken or ambiguous: no single end record, a central directory that does not
     // end where the end record stands, sizes that disagree with the data.
@@ -54,7 +56,7 @@ class ZipListingError : public Error {
 // The entries of a zip archive, read from its central directory the way `unzip` reads it. Before it
 // returns, the listed sizes are added up (more than `maximumTotalSize` is tooLarge) and every entry's
 // data is decompressed and counted, so a size in the listing that understates the data is found
-// without writing anything. Throws ZipListingError.
+// without writing anything. Throws ZipListingError, also (unreadable) when the memory runs out.
 std::vector<ZipEntry> readZipListing(const FilePath& archive, std::uint64_t maximumTotalSize);
 
 }  // namespace platform

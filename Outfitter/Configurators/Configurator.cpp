@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kNoticeColor = 39;
 constexpr const char* kGroupName = "Vantrel";
+constexpr const char* kCrashlyticsScript = "Crashlytics/run";
 
 std::shared_ptr<tessel::PBXGroup> mainGroup(const tessel::Tessel& project) {
   try {
@@ -58,7 +59,7 @@ File File::xcframework(std::string_view scriptsFolder) {
 ShellScript ShellScript::crashlitycs(std::string_view scriptsFolder) {
   return {
       "Crashlytics",
-      "\"${SRCROOT}/" + inScriptsFolder(scriptsFolder, "Crashlytics/run") + "\"",
+      "\"${SRCROOT}/" + inScriptsFolder(scriptsFolder, kCrashlyticsScript) + "\"",
       {"${DWARF_DSYM_FOLDER_PATH}/${DWARF_DSYM_FILE_NAME}/Contents/Resources/DWARF/${TARGET_NAME}",
        "$(SRCROOT)/$(BUILT_PRODUCTS_DIR)/$(INFOPLIST_PATH)"},
   };
@@ -71,6 +72,13 @@ std::shared_ptr<tessel::PBXTarget> Configurator::getTarget(const std::string& na
   auto targets = project.pbxproj.targets(name);
   if (targets.empty()) throw CustomError::unknownTarget(name);
   return targets.front();
+}
+
+void Configurator::requireScriptsFolder() const {
+  if (platform::FilePath(kCrashlyticsScript).exists()) return;
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  throw CustomError::crashlyticsScriptNotFound(kCrashlyticsScript, error ? std::string(".") : here.string());
 }
 
 std::string Configurator::scriptsFolder() const {

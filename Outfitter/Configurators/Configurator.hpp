@@ -68,6 +68,12 @@ class Configurator {
   // CustomError::unknownTarget when there is none.
   std::shared_ptr<tessel::PBXTarget> getTarget(const std::string& name, const tessel::Tessel& project) const;
 
+  // Fails with CustomError::crashlyticsScriptNotFound, naming the working directory, unless it is
+  // the scripts folder: the one that holds the crash-report script Crashlytics/run. A step that
+  // writes into the project a path of the working directory checks this before it changes
+  // anything, since a reference found by its name is kept by every later run.
+  void requireScriptsFolder() const;
+
   // The working directory relative to the folder that holds the .xcodeproj ("VantrelScripts" in
   // the documented layout, "." when the command runs in the project's folder): paths the command
   // writes into the project go through it, so that they name the files where they are.

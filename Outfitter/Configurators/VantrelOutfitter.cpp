@@ -1,12 +1,16 @@
 #include "Outfitter/Configurators/VantrelOutfitter.hpp"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "Outfitter/Configurators/Shell.hpp"
@@ -14,6 +18,8 @@
 #include "Outfitter/DownloadHost.hpp"
 #include "Platform/Download.hpp"
 #include "Platform/FileMove.hpp"
+#include "Platform/FolderLock.hpp"
+#include "Platform/Terminal.hpp"
 #include "Platform/ZipListing.hpp"
 
 namespace outfitter {
@@ -98,12 +104,15 @@ bool isSafeToUnpack(const std::string& zipPath) {
   }
 }
 
-// A fresh folder in the working directory for one unpacking, removed with what is left in it.
+constexpr const char* kUnpackFolderPrefix = ".VantrelSDK-unpack-";
+
+// A fresh folder in the working directory for one installation: the download is made in it and
+// the archive unpacked into it; removed with what is left in it.
 class UnpackFolder {
  public:
   UnpackFolder() {
-    char pattern[] = ".VantrelSDK-unpack-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) {
+    std::string pattern = std::string(kUnpackFolderPrefix) + "XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
       throw platform::FileError(platform::FileError::Case::createDirectoryFailed, pattern, errno);
     }
     path_ = platform::FilePath(pattern);
@@ -112,7 +121,7 @@ class UnpackFolder {
     try {
       path_.remove();
     } catch (const platform::FileError&) {
-      // A leftover hidden folder harms nothing; the step's own result matters more.
+      // The next run removes it; the step's own result matters more.
     }
   }
   UnpackFolder(const UnpackFolder&) = delete;
@@ -122,6 +131,57 @@ class UnpackFolder {
 
  private:
   platform::FilePath path_;
+};
+
+// The folders of runs that were stopped before they could remove their own (a whole SDK each, and
+// hidden, so a customer may commit one without knowing). Called only under the working
+// directory's lock, which every run holds while its folder exists.
+void removeStaleUnpackFolders() {
+  std::vector<platform::FilePath> entries;
+  try {
+    entries = platform::FilePath(".").children();
+  } catch (const platform::FileError&) {
+    return;  // The step's own use of the folder reports that better.
+  }
+  for (const auto& entry : entries) {
+    if (!entry.lastComponent().starts_with(kUnpackFolderPrefix)) continue;
+    try {
+      entry.remove();
+    } catch (const platform::FileError&) {
+      // What cannot be removed now harms nothing more than before.
+    }
+  }
+}
+
+bool isSameFolder(const std::string& first, const std::string& second) {
+  struct stat one {}, other {};
+  return ::stat(first.c_str(), &one) == 0 && ::stat(second.c_str(), &other) == 0 && one.st_dev == other.st_dev &&
+         one.st_ino == other.st_ino;
+}
+
+// The working directory's lock. Two runs from one scripts folder (two projects set up at once)
+// would otherwise download, unpack and replace the framework over each other. Every run takes its
+// project's lock first, for the whole run, and this one only inside it, so two runs cannot each
+// hold what the other waits for. A working directory that is the project bundle itself is under
+// the project's lock already (a second lock of its own would wait for that one for ever).
+class WorkingDirectoryLock {
+ public:
+  explicit WorkingDirectoryLock(const std::string& projectPath) {
+    if (isSameFolder(".", projectPath)) return;
+    lock_.emplace(".", [] {
+      std::error_code error;
+      const std::filesystem::path here = std::filesystem::current_path(error);
+      platform::writeLine("Another run of outfitter is installing the SDK in " + (error ? std::string(".") : here.string()) +
+                              "; waiting for it to finish.",
+                          2);
+    });
+  }
+
+  // Whether no other run can be using the folder's unpacking folders now.
+  bool held() const { return lock_ && lock_->held(); }
+
+ private:
+  std::optional<platform::FolderLock> lock_;
 };
 
 // Runs a command of the unpacking; a shell that cannot start means the archive cannot be used.
@@ -135,27 +195,27 @@ platform::ProcessResult unpackingCommand(const std::string& command) {
 
 }  // namespace
 
-platform::FilePath VantrelOutfitter::downloadFile() const {
+platform::FilePath VantrelOutfitter::downloadFile(const platform::FilePath& folder) const {
   try {
-    return platform::downloadToTemporaryFile(sdkArchiveAddress(), downloadLimits());
+    return platform::downloadToTemporaryFile(sdkArchiveAddress(), downloadLimits(), folder);
   } catch (const platform::DownloadError&) {
     throw CustomError::remoteFileNotFound();
   }
 }
 
-void VantrelOutfitter::unzip(const std::string& zipPath) const {
+void VantrelOutfitter::unzip(const std::string& zipPath, const platform::FilePath& folder) const {
   if (!isSafeToUnpack(zipPath)) {
     unpackingCommand("rm " + zipPath);
     throw CustomError::downloadedFileCorrupted();
   }
-  UnpackFolder folder;
-  // Into a fresh folder, overwriting without a question, so the command can never wait for an
-  // answer; the archive is removed whatever the unpacking gave.
-  auto unpacked = unpackingCommand("unzip -q -o " + zipPath + " -d " + folder.path().string());
+  // Overwriting without a question, so the command can never wait for an answer; and with the
+  // names of the entries' headers only (-UU), which the listing judged: a Unicode path field would
+  // make unzip write another name. The archive is removed whatever the unpacking gave.
+  auto unpacked = unpackingCommand("unzip -q -o -UU " + zipPath + " -d " + folder.string());
   auto removed = unpackingCommand("rm " + zipPath);
   if (!unpacked.succeeded() || !removed.succeeded()) throw CustomError::downloadedFileCorrupted();
 
-  const platform::FilePath framework = folder.path() + kFrameworkFolder;
+  const platform::FilePath framework = folder + kFrameworkFolder;
   if (!framework.isDirectory()) throw CustomError::downloadedFileCorrupted();
   const platform::FilePath installed(kFrameworkFolder);
   installed.remove();
@@ -164,19 +224,22 @@ void VantrelOutfitter::unzip(const std::string& zipPath) const {
   }
 }
 
+void VantrelOutfitter::install() const {
+  const WorkingDirectoryLock lock(projectPath());
+  if (lock.held()) removeStaleUnpackFolders();
+  // The download is made in the unpacking folder, so that a run stopped while it downloads leaves
+  // the partial file where the next run's clean-up finds it.
+  const UnpackFolder folder;
+  const platform::FilePath downloaded = downloadFile(folder.path());
+  platform::moveFile(downloaded, kLocalArchivePath);
+  unzip(kLocalArchivePath, folder.path());
+}
+
 bool VantrelOutfitter::run() {
-  const platform::FilePath downloaded = downloadFile();
-  try {
-    platform::moveFile(downloaded, kLocalArchivePath);
-  } catch (...) {
-    try {
-      downloaded.remove();
-    } catch (const platform::FileError&) {
-      // The move's own error is the one to report.
-    }
-    throw;
-  }
-  unzip(kLocalArchivePath);
+  // Before the download: the framework would land in this folder, and the reference made to it
+  // would be kept by every later run from the right folder.
+  requireScriptsFolder();
+  install();
 
   tessel::Tessel project(projectPath());
   auto references = addFiles({File::xcframework(scriptsFolder())}, project);

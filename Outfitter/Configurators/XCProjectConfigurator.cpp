@@ -1,8 +1,5 @@
 #include "Outfitter/Configurators/XCProjectConfigurator.hpp"
 
-#include <filesystem>
-#include <system_error>
-
 #include "Outfitter/CustomError.hpp"
 #include "Platform/FilePath.hpp"
 #include "Tessel/Objects/Configuration/XCBuildConfiguration.hpp"
@@ -17,7 +14,6 @@ constexpr const char* kKeyFile = "VantrelKeys.json";
 constexpr const char* kGoogleServiceFile = "GoogleService-Info.plist";
 constexpr const char* kDebugInformationFormat = "DEBUG_INFORMATION_FORMAT";
 constexpr const char* kWithDSYM = "dwarf-with-dsym";
-constexpr const char* kCrashlyticsScript = "Crashlytics/run";
 
 void noticeWhenMissing(const char* fileName) {
   if (platform::FilePath(fileName).exists()) return;
@@ -46,11 +42,7 @@ void XCProjectConfigurator::setupCrashlytics(tessel::Tessel& project) const {
 bool XCProjectConfigurator::run() {
   // The phase would run a script that is not there, so every build of the app would fail; and
   // since the phase is recognised by its name, a later run from the right folder could not mend it.
-  if (!platform::FilePath(kCrashlyticsScript).exists()) {
-    std::error_code error;
-    const std::filesystem::path here = std::filesystem::current_path(error);
-    throw CustomError::crashlyticsScriptNotFound(kCrashlyticsScript, error ? std::string(".") : here.string());
-  }
+  requireScriptsFolder();
   noticeWhenMissing(kKeyFile);
   noticeWhenMissing(kGoogleServiceFile);
   tessel::Tessel project(projectPath());

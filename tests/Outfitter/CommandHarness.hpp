@@ -17,8 +17,10 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <ostream>
@@ -102,9 +104,11 @@ struct CommandResult {
 };
 
 // Runs the built command with the arguments in `workingDirectory`, with this process's environment
-// plus the given variables (NAME=value, replacing the same names).
+// plus the given variables (NAME=value, replacing the same names). `started`, when given, is told
+// the process's id before the run is waited for (a test may stop it).
 inline CommandResult runOutfitter(const std::vector<std::string>& arguments, const fs::path& workingDirectory,
-                                  const std::vector<std::string>& environment) {
+                                  const std::vector<std::string>& environment,
+                                  const std::function<void(pid_t)>& started = nullptr) {
   testing_support::TemporaryFolder outputs;
   const std::string outPath = (outputs.path() + "out").string();
   const std::string errPath = (outputs.path() + "err").string();
@@ -141,6 +145,7 @@ inline CommandResult runOutfitter(const std::vector<std::string>& arguments, con
   const int failure = posix_spawn(&pid, OUTFITTER_BINARY, &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (failure != 0) throw std::runtime_error("cannot start " OUTFITTER_BINARY);
+  if (started) started(pid);
 
   int status = 0;
   pid_t waited = 0;
@@ -162,9 +167,11 @@ class SdkServer {
  public:
   SdkServer() {
     server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-      std::lock_guard lock(mutex_);
+      std::unique_lock lock(mutex_);
       if (request.path == kSdkPath) {
         ++sdkRequests_;
+        arrived_.notify_all();
+        arrived_.wait_for(lock, gatherLimit_, [this] { return sdkRequests_ >= gatherCount_ || stopping_; });
         response.status = status_;
         if (dripping_) {
           response.set_content_provider(body_.size(), "application/zip",
@@ -186,7 +193,11 @@ class SdkServer {
     thread_ = std::thread([this] { server_.listen_after_bind(); });
   }
   ~SdkServer() {
-    stopping_ = true;
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    arrived_.notify_all();
     server_.stop();
     thread_.join();
   }
@@ -204,6 +215,14 @@ class SdkServer {
     std::lock_guard lock(mutex_);
     dripping_ = true;
   }
+  // From now on each request for the SDK is answered only once `count` of them have come in all
+  // (counting from the server's start), or after `limit`: runs started together then get their
+  // archives at the same moment.
+  void gather(int count, std::chrono::milliseconds limit) {
+    std::lock_guard lock(mutex_);
+    gatherCount_ = count;
+    gatherLimit_ = limit;
+  }
   int sdkRequests() const {
     std::lock_guard lock(mutex_);
     return sdkRequests_;
@@ -220,6 +239,9 @@ class SdkServer {
   bool dripping_ = false;
   std::atomic<bool> stopping_{false};
   int sdkRequests_ = 0;
+  std::condition_variable arrived_;
+  int gatherCount_ = 0;
+  std::chrono::milliseconds gatherLimit_{0};
 };
 
 // The SDK archive made from examples/VantrelSDK, made once.
@@ -361,7 +383,7 @@ class CommandTest : public ::testing::Test {
     std::vector<std::string> environment{"PATH=" + (root_ / "bin").string() + ":" + systemPath(),
                                          "OUTFITTER_DOWNLOAD_HOST=" + host()};
     environment.insert(environment.end(), environment_.begin(), environment_.end());
-    return runOutfitter(arguments, workingDirectory, environment);
+    return runOutfitter(arguments, workingDirectory, environment, started_);
   }
 
   testing_support::TemporaryFolder folder_;
@@ -370,6 +392,8 @@ class CommandTest : public ::testing::Test {
   std::string hostOverride_;
   // More variables for the command (NAME=value).
   std::vector<std::string> environment_;
+  // Told the id of each command the test starts.
+  std::function<void(pid_t)> started_;
 };
 
 }  // namespace outfitter_testing

@@ -12,8 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <thread>
+#include <vector>
 
 #include "tests/Outfitter/ProjectChecks.hpp"
 
@@ -30,9 +33,11 @@ const std::string kScriptSuggestion =
     "folder that the builds of your app need.\n"
     "If the problem persists please contact our team.";
 
-std::string scriptMissing(const fs::path& workingDirectory) {
-  return error(kProject, "Crash report script Crashlytics/run couldn't be found in " +
-                             fs::canonical(workingDirectory).string()) +
+// The error block of a step run from a folder without the crash-report script: the project
+// update, or the SDK installation, which checks the same before it downloads.
+std::string scriptMissing(const fs::path& workingDirectory, const std::string& title = kProject) {
+  return error(title, "Crash report script Crashlytics/run couldn't be found in " +
+                          fs::canonical(workingDirectory).string()) +
          suggestion(kScriptSuggestion);
 }
 
@@ -46,7 +51,8 @@ TEST_F(CommandTest, MissingCrashReportScriptFailsTheProjectUpdateBeforeItChanges
   fs::remove_all(scripts() / "Crashlytics");
   const std::string before = readFile(projectFile());
   const CommandResult result = run();
-  EXPECT_THAT(result.out, HasSubstr(completed(kSDK) + running(kProject) + scriptMissing(scripts()) + running(kEvents)));
+  EXPECT_THAT(result.out, HasSubstr(running(kSDK) + scriptMissing(scripts(), kSDK) + running(kProject) +
+                                    scriptMissing(scripts()) + running(kEvents)));
   EXPECT_EQ(result.status, 1);
   const std::string written = readFile(projectFile());
   EXPECT_THAT(written, Not(HasSubstr("Crashlytics")));
@@ -66,6 +72,17 @@ TEST_F(CommandTest, RunFromTheProjectFolderThenFromVantrelScriptsLeavesEveryPath
   const CommandResult fromScripts = run();
   EXPECT_EQ(fromScripts.status, 0) << fromScripts.out;
   expectPathsPointAtTheFiles(project() / "Marigold.xcodeproj", "Marigold");
+}
+
+TEST_F(CommandTest, RunFromAFolderWithoutTheScriptsDownloadsNothingAndLeavesTheProjectFile) {
+  const std::string before = readFile(projectFile());
+  const CommandResult result = runFrom(project(), {"-p", "Marigold.xcodeproj", "-t", "Marigold"});
+  EXPECT_THAT(result.out, HasSubstr(running(kSDK) + scriptMissing(project(), kSDK) + running(kProject)));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(server_.sdkRequests(), 0);
+  EXPECT_EQ(readFile(projectFile()), before);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(project() / "VantrelSDK.xcframework")));
+  EXPECT_FALSE(fs::exists(project() / "VantrelSDK.framework.zip"));
 }
 
 // The lock a run takes on a project bundle, held by the test; not passed on to the command the test
@@ -138,6 +155,109 @@ TEST_F(HarborTest, TwoRunsStartedTogetherOnTwoTargetsLeaveBothFullySetUp) {
   for (const char* name : {"Info.plist", "Info-Debug.plist"}) {
     EXPECT_NE(readPlist(harbor() / "HarborMac" / name).find("VantrelAppKey"), nullptr) << name;
   }
+}
+
+std::string waitingToInstallLine(const fs::path& workingDirectory) {
+  return "Another run of outfitter is installing the SDK in " + fs::canonical(workingDirectory).string() +
+         "; waiting for it to finish.\n";
+}
+
+// The entries of the folder that the SDK step makes for itself (hidden, named ".VantrelSDK...").
+std::vector<std::string> sdkStepEntries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(".VantrelSDK") || name == "VantrelSDK.framework.zip") names.push_back(name);
+  }
+  return names;
+}
+
+TEST_F(CommandTest, SdkStepWaitsForAnotherRunInstallingFromTheSameFolderSayingSo) {
+  HeldLock held(scripts());
+  CommandResult result;
+  std::atomic<bool> done{false};
+  std::thread runner([&] {
+    result = run();
+    done = true;
+  });
+  bool waiting = false;
+  for (int attempt = 0; attempt < 3000 && !waiting && !done; ++attempt) {
+    waiting = someoneWaitsToLock(scripts());
+    if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  // Nothing of the step is done before it holds the lock: not even the download.
+  const int requestsWhileWaiting = server_.sdkRequests();
+  held.release();
+  runner.join();
+
+  ASSERT_TRUE(waiting);
+  EXPECT_EQ(requestsWhileWaiting, 0);
+  EXPECT_EQ(result.err, waitingToInstallLine(scripts()));
+  EXPECT_EQ(result.status, 0) << result.out;
+  EXPECT_EQ(readFile(projectFile()), readFile(kExpected / "configured.pbxproj"));
+}
+
+TEST_F(HarborTest, TwoProjectsSetUpAtOnceFromOneScriptsFolderBothGetTheSdk) {
+  // Both downloads are answered at the same moment, should both runs ask at once.
+  server_.gather(2, std::chrono::seconds(2));
+  CommandResult results[2];
+  std::thread first([&] { results[0] = run(); });
+  std::thread second([&] { results[1] = runFrom(scripts(), {"-p", harborBundle().string(), "-t", "Harbor"}); });
+  first.join();
+  second.join();
+  for (const auto& result : results) {
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_THAT(result.err, ::testing::AnyOf("", waitingToInstallLine(scripts())));
+  }
+  EXPECT_EQ(readFile(projectFile()), readFile(kExpected / "configured.pbxproj"));
+  EXPECT_THAT(readFile(harborProjectFile()), HasSubstr("VantrelSDK.xcframework in Frameworks"));
+  EXPECT_EQ(readFile(scripts() / "VantrelSDK.xcframework" / "Info.plist"),
+            readFile(kExampleSDK / "VantrelSDK.xcframework" / "Info.plist"));
+  EXPECT_THAT(sdkStepEntries(scripts()), ::testing::IsEmpty());
+}
+
+TEST_F(CommandTest, UnpackingFoldersOfStoppedRunsAreRemovedByTheNextRun) {
+  writeFile(scripts() / ".VantrelSDK-unpack-a1B2c3" / "VantrelSDK.xcframework" / "Info.plist", "left by a stopped run");
+  writeFile(scripts() / ".VantrelSDK-unpack-Zz9Yy8" / "download-Q1w2E3", "PK\3\4 part of a download");
+  writeFile(scripts() / ".VantrelSDK-notes", "not the step's own");
+  const CommandResult result = run();
+  EXPECT_EQ(result.status, 0) << result.out;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(readFile(projectFile()), readFile(kExpected / "configured.pbxproj"));
+  EXPECT_THAT(sdkStepEntries(scripts()), ::testing::ElementsAre(".VantrelSDK-notes"));
+}
+
+TEST_F(CommandTest, RunStoppedWhileDownloadingLeavesItsPartialFileOnlyWhereTheNextRunRemovesIt) {
+  const fs::path temporary = root_ / "tmp";
+  fs::create_directories(temporary);
+  environment_.push_back("TMPDIR=" + temporary.string());
+  server_.drip(sdkArchive());
+  std::atomic<pid_t> child{0};
+  started_ = [&](pid_t pid) { child = pid; };
+  std::thread stopper([&] {
+    for (int attempt = 0; attempt < 3000 && (child == 0 || server_.sdkRequests() == 0); ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // The download's file is made before the request goes out; a moment more, and the transfer
+    // is under way.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (child != 0) ::kill(child, SIGKILL);
+  });
+  const CommandResult stopped = run();
+  stopper.join();
+  started_ = nullptr;
+
+  ASSERT_EQ(stopped.status, 128 + SIGKILL) << stopped.out;
+  EXPECT_TRUE(fs::is_empty(temporary));
+  const auto left = sdkStepEntries(scripts());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_TRUE(left[0].starts_with(".VantrelSDK-unpack-")) << left[0];
+
+  server_.serve(sdkArchive());
+  const CommandResult next = run();
+  EXPECT_EQ(next.status, 0) << next.out;
+  EXPECT_THAT(sdkStepEntries(scripts()), ::testing::IsEmpty());
+  EXPECT_TRUE(fs::is_empty(temporary));
 }
 
 TEST_F(HarborTest, TwoTargetsWithoutInfoPlistShareTheNewOneItsReferenceAndTheAppsOwnValues) {

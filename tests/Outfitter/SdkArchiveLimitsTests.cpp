@@ -113,6 +113,11 @@ ZipItem deflated(ZipItem item) {
   return item;
 }
 
+ZipItem withUnicodeName(ZipItem item, std::string name) {
+  item.unicodeName = std::move(name);
+  return item;
+}
+
 const std::uint64_t kGiB = std::uint64_t{1} << 30;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,6 +137,14 @@ INSTANTIATE_TEST_SUITE_P(
         HostileArchive{"FrameworkLinkedToAnAbsolutePath", zipArchive({zipLink("VantrelSDK.xcframework", "/tmp")})},
         HostileArchive{"FrameworkLinkedToAFolderOfTheArchive",
                        zipArchive({zipFolder("real/"), zipLink("VantrelSDK.xcframework", "real")})},
+        // unzip would take an entry's name from its Unicode path field: the names judged must be
+        // the names written, whichever of the two names the framework.
+        HostileArchive{"FrameworkLinkNamedOnlyInAUnicodePathField",
+                       zipArchive({zipFolder("real/"),
+                                   withUnicodeName(zipLink("harmless", "real"), "VantrelSDK.xcframework")})},
+        HostileArchive{"FrameworkLinkRenamedByAUnicodePathField",
+                       zipArchive({zipFolder("real/"),
+                                   withUnicodeName(zipLink("VantrelSDK.xcframework", "real"), "harmless")})},
         HostileArchive{"LinkInsideTheFrameworkStepsUp",
                        zipArchive(sdkItemsWith({zipLink("VantrelSDK.xcframework/ios-arm64/Headers", "../../..")}))},
         HostileArchive{"LinkInsideTheFrameworkIsAbsolute",

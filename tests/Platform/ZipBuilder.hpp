@@ -23,6 +23,9 @@ struct ZipItem {
   bool deflated = false;
   // The size both headers give, when it is not the data's.
   std::optional<std::uint64_t> listedSize;
+  // The name of an Info-ZIP Unicode path field (0x7075) in both headers, made for the header name
+  // (its CRC), as a zip tool adds one for a name that is not plain ASCII.
+  std::optional<std::string> unicodeName;
 };
 
 inline ZipItem zipItem(std::string name, std::string data, ZipItem::Kind kind) {
@@ -92,6 +95,16 @@ inline std::string zipArchive(const std::vector<ZipItem>& items, bool zip64 = fa
 
     std::string localExtra;
     std::string centralExtra;
+    if (item.unicodeName) {
+      std::string field;
+      put16(field, 0x7075);
+      put16(field, 5 + item.unicodeName->size());
+      field += '\1';  // version
+      put32(field, crc32(0, reinterpret_cast<const Bytef*>(item.name.data()), static_cast<uInt>(item.name.size())));
+      field += *item.unicodeName;
+      localExtra += field;
+      centralExtra += field;
+    }
     if (zip64) {
       put16(localExtra, 1);
       put16(localExtra, 16);

@@ -1,6 +1,16 @@
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <future>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -8,6 +18,7 @@
 
 #include "Platform/Process.hpp"
 #include "Platform/ZipListing.hpp"
+#include "tests/Platform/OpenDescriptors.hpp"
 #include "tests/Platform/TemporaryFolder.hpp"
 #include "tests/Platform/ZipBuilder.hpp"
 
@@ -19,6 +30,11 @@ using testing_support::zipFile;
 using testing_support::zipLink;
 
 constexpr std::uint64_t kNoLimit = std::uint64_t{1} << 40;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 class ZipListingTest : public ::testing::Test {
  protected:
@@ -103,6 +119,69 @@ TEST_F(ZipListingTest, RefusesWhatCannotBeListedSafely) {
   }
   // At the limit exactly is within it.
   EXPECT_EQ(readZipListing(written(zipArchive({zipFile("a", "12345"), zipLink("b", "a")})), 6).size(), 2u);
+}
+
+TEST_F(ZipListingTest, RefusesWhatIsNoRegularFileWithoutWaitingOrKeepingItOpen) {
+  const FilePath pipe = folder_.path() + "pipe";
+  ASSERT_EQ(::mkfifo(pipe.string().c_str(), 0600), 0);
+  for (const FilePath& path : {folder_.path() + "d", pipe}) {
+    SCOPED_TRACE(path.string());
+    const std::size_t before = testing_support::openDescriptors();
+    auto listing = std::async(std::launch::async, [&path] {
+      try {
+        readZipListing(path, kNoLimit);
+        return std::string("listed");
+      } catch (const ZipListingError& error) {
+        return error.description();
+      }
+    });
+    if (listing.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      // Opened for writing, the pipe lets a reader that waits for a writer go on.
+      ::close(::open(pipe.string().c_str(), O_WRONLY | O_NONBLOCK));
+      ADD_FAILURE() << "the listing waited for a writer";
+    }
+    EXPECT_THAT(listing.get(), ::testing::HasSubstr("not a regular file"));
+    EXPECT_EQ(testing_support::openDescriptors(), before);
+  }
+}
+
+// Lists the archive with 256 MiB of address space left to the process: 0 when that fails as an
+// unreadable archive, another number for any other way out.
+int listWithLittleAddressSpace(const FilePath& archive) {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  statm >> pages;
+  const rlim_t limit = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{256} << 20);
+  const rlimit space{limit, limit};
+  if (::setrlimit(RLIMIT_AS, &space) != 0) return 3;
+  try {
+    readZipListing(archive, kNoLimit);
+    return 2;
+  } catch (const ZipListingError& error) {
+    return error.kind() == ZipListingError::Case::unreadable ? 0 : 4;
+  } catch (...) {
+    return 1;
+  }
+}
+
+TEST_F(ZipListingTest, MemoryRunningOutIsAnArchiveThatCannotBeRead) {
+  if (kSanitized) GTEST_SKIP() << "a sanitizer reserves more address space than the limit this sets";
+  // A central directory of 1 GiB (a sparse file), to be read with far less address space left.
+  constexpr off_t kDirectorySize = off_t{1} << 30;
+  std::string end;
+  for (const std::uint32_t value : {0x06054b50u, 0u, 0u, static_cast<std::uint32_t>(kDirectorySize), 0u}) {
+    for (int shift = 0; shift < 32; shift += 8) end += static_cast<char>((value >> shift) & 0xFF);
+  }
+  end += std::string(2, '\0');
+  const FilePath archive = folder_.path() + "huge.zip";
+  {
+    std::ofstream(archive.string(), std::ios::binary);
+  }
+  ASSERT_EQ(::truncate(archive.string().c_str(), kDirectorySize), 0);
+  std::ofstream(archive.string(), std::ios::binary | std::ios::app) << end;
+
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(listWithLittleAddressSpace(archive)), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
