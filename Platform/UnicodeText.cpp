@@ -129,4 +129,128 @@ bool isValidUtf8(std::string_view text) {
   return true;
 }
 
+std::string_view describe(TextFault fault) {
+  switch (fault) {
+    case TextFault::none: break;
+    case TextFault::zeroCharacter: return "holds a zero character";
+    case TextFault::invalidUTF8: return "is not valid UTF-8";
+    case TextFault::notXMLCharacter: return "holds a character that XML cannot hold";
+  }
+  return "is valid";
+}
+
+TextFault textFault(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == 0) return TextFault::zeroCharacter;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t length = utf8SequenceLength(text, i);
+    if (length == 0) return TextFault::invalidUTF8;
+    i += length;
+  }
+  return TextFault::none;
+}
+
+namespace {
+
+// Whether the UTF-8 sequence of `length` bytes at `at` is U+FFFE or U+FFFF.
+inline bool isXMLNonCharacter(std::string_view text, std::size_t at, std::size_t length) {
+  return length == 3 && static_cast<unsigned char>(text[at]) == 0xEF &&
+         static_cast<unsigned char>(text[at + 1]) == 0xBF && (static_cast<unsigned char>(text[at + 2]) & 0xFE) == 0xBE;
+}
+
+// The fault of the character at `at` that is neither printable ASCII nor one of tab, line feed and
+// carriage return, with its length: the one XML character rule of the readers and writers.
+struct XMLCharacter {
+  std::size_t length;
+  TextFault fault;
+};
+
+inline XMLCharacter xmlCharacterAt(std::string_view text, std::size_t at) {
+  const auto c = static_cast<unsigned char>(text[at]);
+  if (c == 0) return {0, TextFault::zeroCharacter};
+  if (c < 0x20) return {0, TextFault::notXMLCharacter};
+  const std::size_t length = utf8SequenceLength(text, at);
+  if (length == 0) return {0, TextFault::invalidUTF8};
+  if (isXMLNonCharacter(text, at, length)) return {0, TextFault::notXMLCharacter};
+  return {length, TextFault::none};
+}
+
+inline bool isPlainXMLByte(unsigned char c) {
+  return (c >= 0x20 && c < 0x80) || c == '\t' || c == '\n' || c == '\r';
+}
+
+}  // namespace
+
+TextFault xmlTextFault(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (isPlainXMLByte(static_cast<unsigned char>(text[i]))) {
+      ++i;
+      continue;
+    }
+    const XMLCharacter character = xmlCharacterAt(text, i);
+    if (character.fault != TextFault::none) return character.fault;
+    i += character.length;
+  }
+  return TextFault::none;
+}
+
+TextFault appendEscapedXML(std::string& out, std::string_view text, XMLEscapes escapes) {
+  out.reserve(out.size() + text.size());
+  const bool attribute = escapes == XMLEscapes::attribute;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    switch (c) {
+      case '&': out += "&amp;"; continue;
+      case '<': out += "&lt;"; continue;
+      case '>': out += "&gt;"; continue;
+      case '\'':
+        if (attribute) {
+          out += "&apos;";
+          continue;
+        }
+        break;
+      case '"':
+        if (attribute) {
+          out += "&quot;";
+          continue;
+        }
+        break;
+      case '\n':
+        if (attribute) {
+          out += "&#10;";
+          continue;
+        }
+        break;
+      // Tab and carriage return would be turned into spaces by a reader's attribute-value
+      // normalisation; as references they survive.
+      case '\t':
+        if (attribute) {
+          out += "&#9;";
+          continue;
+        }
+        break;
+      case '\r':
+        if (attribute) {
+          out += "&#13;";
+          continue;
+        }
+        break;
+      default: break;
+    }
+    if (isPlainXMLByte(static_cast<unsigned char>(c))) {
+      out += c;
+      continue;
+    }
+    const XMLCharacter character = xmlCharacterAt(text, i);
+    if (character.fault != TextFault::none) return character.fault;
+    out.append(text, i, character.length);
+    i += character.length - 1;
+  }
+  return TextFault::none;
+}
+
 }  // namespace platform

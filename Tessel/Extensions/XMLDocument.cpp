@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/UnicodeText.hpp"
 #include "Tessel/Errors/TesselWritingError.hpp"
 
 namespace tessel {
@@ -36,10 +37,10 @@ std::size_t offsetOf(const pugi::xml_node& node, std::size_t documentSize) {
 // that hold characters XML does not allow, are refused here, as the project file's reader refuses
 // them, so that a document is never read into a model that cannot be written back.
 void checkText(std::string_view text, const pugi::xml_node& node, std::string_view what, std::size_t documentSize) {
-  if (const TextFault fault = xmlTextFault(text); fault != TextFault::none) [[unlikely]] {
+  if (const platform::TextFault fault = platform::xmlTextFault(text); fault != platform::TextFault::none) [[unlikely]] {
     std::string reason(what);
     if (what != "the element's name") reason.append(" of element \"").append(node.name()).append("\"");
-    throw XMLParseError(reason.append(" ").append(describe(fault)), offsetOf(node, documentSize));
+    throw XMLParseError(reason.append(" ").append(platform::describe(fault)), offsetOf(node, documentSize));
   }
 }
 
@@ -154,7 +155,8 @@ void appendIndent(std::string& out, std::size_t level) {
 // and the attribute (none for the element's own text).
 void appendEscapedOrRefuse(std::string& out, std::string_view value, const XMLElement& element,
                            std::string_view attribute) {
-  if (const TextFault fault = appendEscapedXML(out, value); fault != TextFault::none) [[unlikely]] {
+  if (const platform::TextFault fault = platform::appendEscapedXML(out, value, platform::XMLEscapes::attribute);
+      fault != platform::TextFault::none) [[unlikely]] {
     throw TesselWritingError::invalidText({}, element.name(), std::string(attribute), false, fault);
   }
 }
@@ -234,45 +236,10 @@ std::string XMLDocument::xmlXcodeFormat() const {
   return out;
 }
 
-TextFault appendEscapedXML(std::string& out, std::string_view value) {
-  out.reserve(out.size() + value.size());
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const char c = value[i];
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '\'': out += "&apos;"; break;
-      case '"': out += "&quot;"; break;
-      case '\n': out += "&#10;"; break;
-      // Tab and carriage return would be turned into spaces by a reader's attribute-value
-      // normalisation; as references they survive.
-      case '\t': out += "&#9;"; break;
-      case '\r': out += "&#13;"; break;
-      default: {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x80) {
-          out += c;
-          break;
-        }
-        // Other control characters (the zero character among them) XML cannot hold, not even as
-        // references; beyond ASCII, only well-formed UTF-8 and no U+FFFE or U+FFFF.
-        if (byte == 0) return TextFault::zeroCharacter;
-        if (byte < 0x20) return TextFault::notXMLCharacter;
-        const std::size_t length = platform::utf8SequenceLength(value, i);
-        if (length == 0) return TextFault::invalidUTF8;
-        if (isXMLNonCharacter(value, i, length)) return TextFault::notXMLCharacter;
-        out.append(value, i, length);
-        i += length - 1;
-      }
-    }
-  }
-  return TextFault::none;
-}
-
 std::string escapeXMLAttribute(std::string_view value) {
   std::string out;
-  if (const TextFault fault = appendEscapedXML(out, value); fault != TextFault::none) {
+  if (const platform::TextFault fault = platform::appendEscapedXML(out, value, platform::XMLEscapes::attribute);
+      fault != platform::TextFault::none) {
     throw TesselWritingError::invalidText({}, {}, {}, false, fault);
   }
   return out;

@@ -6,7 +6,6 @@
 
 #include "Platform/Error.hpp"
 #include "Tessel/Extensions/XMLElement.hpp"
-#include "Tessel/Utils/TextFault.hpp"
 
 namespace tessel {
 
@@ -58,13 +57,10 @@ class XMLDocument {
   XMLElement root_;
 };
 
-// Appends an attribute value (or element text) escaped as Xcode writes it: "&", "<", ">", "'" and
-// the double quote as entities, and line feed, tab and carriage return as character references, so
-// that the text reads back unchanged. A text that XML cannot hold (a zero or other control
-// character, bytes that are not UTF-8, U+FFFE or U+FFFF) gives its fault, the text appended only
-// up to it.
-TextFault appendEscapedXML(std::string& out, std::string_view value);
-// The same as a text of its own; a text that XML cannot hold throws TesselWritingError::invalidText.
+// An attribute value (or element text) escaped as Xcode writes it: "&", "<", ">", "'" and the
+// double quote as entities, and line feed, tab and carriage return as character references, so that
+// the text reads back unchanged. A text that XML cannot hold (a zero or other control character,
+// bytes that are not UTF-8, U+FFFE or U+FFFF) throws TesselWritingError::invalidText.
 std::string escapeXMLAttribute(std::string_view value);
 
 }  // namespace tessel

@@ -302,7 +302,7 @@ std::vector<XCConfig> XCConfig::flattened(const std::vector<XCConfig>& configura
 void XCConfig::write(const platform::FilePath& path, bool /*override*/) {
   // A file the reader would refuse is never written: the texts are checked before the file is.
   const auto check = [](const std::string& text, const std::string& key, bool inKey) {
-    if (const TextFault fault = textFault(text); fault != TextFault::none) {
+    if (const platform::TextFault fault = platform::textFault(text); fault != platform::TextFault::none) {
       throw TesselWritingError::invalidText({}, "XCConfig", key, inKey, fault);
     }
   };

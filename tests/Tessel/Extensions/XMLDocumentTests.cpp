@@ -102,7 +102,7 @@ TEST(XMLPrinterTest, EscapesEachSpecialCharacter) {
 // refused with the element and the attribute it stands in.
 TEST(XMLPrinterTest, RefusesTextsXMLCannotHold) {
   using tessel::TesselWritingError;
-  using tessel::TextFault;
+  using platform::TextFault;
   struct Case {
     std::string value;
     TextFault fault;
