@@ -32,7 +32,8 @@ class TesselWritingError final
     return {Case::invalidType, {std::move(className), std::move(expected), {}, {}, {}, false, platform::TextFault::none}};
   }
   // A text (or, with `inKey`, a dictionary key) that holds a zero character, is not valid UTF-8 or,
-  // in an XML document, holds a character XML cannot hold. The object is named by its identifier
+  // in an XML document, holds a character XML cannot hold, or that a settings file would read back
+  // otherwise (`fault` tells which). The object is named by its identifier
   // and kind (a project-file object), or by its kind alone (an XML document's element, a settings
   // document); `key` is the innermost key (or attribute) under which the text stands, empty for
   // an element's own text or an object's identifier.
