@@ -46,15 +46,15 @@ void checkText(std::string_view text, const pugi::xml_node& node, std::string_vi
 
 // A character reference to a character XML does not allow (the zero character above all, which the
 // parser would silently take for the end of the text) makes the document not well-formed.
-void checkCharacterReferences(std::string_view bytes) {
-  for (auto at = bytes.find("&#"); at != std::string_view::npos; at = bytes.find("&#", at + 2)) {
+void checkReferencesIn(std::string_view text, std::size_t offset) {
+  for (auto at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 2)) {
     std::size_t i = at + 2;
-    const bool hex = i < bytes.size() && bytes[i] == 'x';
+    const bool hex = i < text.size() && text[i] == 'x';
     if (hex) ++i;
     std::uint32_t value = 0;
     bool digits = false;
-    for (; i < bytes.size() && bytes[i] != ';'; ++i) {
-      const char c = bytes[i];
+    for (; i < text.size() && text[i] != ';'; ++i) {
+      const char c = text[i];
       int digit = -1;
       if (c >= '0' && c <= '9') {
         digit = c - '0';
@@ -67,10 +67,37 @@ void checkCharacterReferences(std::string_view bytes) {
       digits = true;
       value = std::min<std::uint32_t>(value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit), 0x110000);
     }
-    if (!digits || i == bytes.size() || bytes[i] != ';') continue;  // not a reference; the parser judges
+    if (!digits || i == text.size() || text[i] != ';') continue;  // not a reference; the parser judges
     const bool allowed = value == 0x9 || value == 0xA || value == 0xD || (value >= 0x20 && value <= 0xD7FF) ||
                          (value >= 0xE000 && value <= 0xFFFD) || (value >= 0x10000 && value <= 0x10FFFF);
-    if (!allowed) throw XMLParseError("a character reference to a character that XML cannot hold", at);
+    if (!allowed) throw XMLParseError("a character reference to a character that XML cannot hold", offset);
+  }
+}
+
+// References count only where the parser decodes them, in attribute values and text: a comment, a
+// CDATA section or a processing instruction that mentions one is well-formed. Those places are
+// found by a second parse that leaves references as they stand, walked without recursion (the
+// depth is judged later).
+void checkCharacterReferences(std::string_view bytes) {
+  if (bytes.find("&#") == std::string_view::npos) return;
+  pugi::xml_document raw;
+  if (!raw.load_buffer(bytes.data(), bytes.size(), pugi::parse_default & ~pugi::parse_escapes, pugi::encoding_auto)) {
+    checkReferencesIn(bytes, 0);
+    return;
+  }
+  pugi::xml_node node = raw.first_child();
+  while (node) {
+    if (node.type() == pugi::node_element) {
+      for (const auto& attribute : node.attributes()) checkReferencesIn(attribute.value(), offsetOf(node, bytes.size()));
+    } else if (node.type() == pugi::node_pcdata) {
+      checkReferencesIn(node.value(), offsetOf(node, bytes.size()));
+    }
+    if (node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node && !node.next_sibling()) node = node.parent();
+    if (node) node = node.next_sibling();
   }
 }
 

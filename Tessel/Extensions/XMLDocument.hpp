@@ -39,8 +39,9 @@ class XMLDocument {
   // Parses bytes. Element values are trimmed of surrounding white space; comments, processing
   // instructions and the document type are skipped; entities and character references are decoded.
   // Throws XMLParseError for text that is not well-formed or has no root element, and for names,
-  // attribute values and texts that are not UTF-8 or hold characters XML cannot hold (the parser
-  // itself does not look at the bytes of a text).
+  // attribute values and texts that are not UTF-8 or hold characters XML cannot hold, also as
+  // character references (the parser itself does not look at the bytes of a text). Comments, CDATA
+  // sections and processing instructions hold no references: what they mention is not looked at.
   static XMLDocument parse(std::string_view bytes);
 
   const XMLElement& root() const { return root_; }
