@@ -20,6 +20,15 @@ std::optional<platform::PlistDictionary> loadPlist(const std::string& path) {
   return std::nullopt;
 }
 
+platform::PropertyList readPropertyListDocument(const platform::FilePath& path) {
+  const std::string bytes = path.read();
+  try {
+    return platform::readPropertyList(bytes);
+  } catch (const platform::PropertyListError& error) {
+    throw error.inFile(path.string());
+  }
+}
+
 namespace {
 
 void checkTexts(const platform::PropertyList& value, std::string_view kind, std::string_view key) {
