@@ -147,6 +147,10 @@ std::string_view describe(TextFault fault) {
 }
 
 TextFault textFault(std::string_view text) {
+  // Most texts are plain ASCII without zero characters: one pass without branches tells.
+  bool plain = true;
+  for (const char c : text) plain &= c != 0 && static_cast<unsigned char>(c) < 0x80;
+  if (plain) return TextFault::none;
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c == 0) return TextFault::zeroCharacter;
@@ -163,10 +167,12 @@ TextFault textFault(std::string_view text) {
 
 namespace {
 
-// Whether the UTF-8 sequence of `length` bytes at `at` is U+FFFE or U+FFFF.
-inline bool isXMLNonCharacter(std::string_view text, std::size_t at, std::size_t length) {
-  return length == 3 && static_cast<unsigned char>(text[at]) == 0xEF &&
-         static_cast<unsigned char>(text[at + 1]) == 0xBF && (static_cast<unsigned char>(text[at + 2]) & 0xFE) == 0xBE;
+// The scalar of the well-formed UTF-8 sequence of `length` bytes at `at`.
+inline char32_t scalarAt(std::string_view text, std::size_t at, std::size_t length) {
+  const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(text[at + i])); };
+  char32_t scalar = byte(0) & (0x7Fu >> length);
+  for (std::size_t i = 1; i < length; ++i) scalar = scalar << 6 | (byte(i) & 0x3F);
+  return scalar;
 }
 
 // The fault of the character at `at` that is neither printable ASCII nor one of tab, line feed and
@@ -179,10 +185,10 @@ struct XMLCharacter {
 inline XMLCharacter xmlCharacterAt(std::string_view text, std::size_t at) {
   const auto c = static_cast<unsigned char>(text[at]);
   if (c == 0) return {0, TextFault::zeroCharacter};
-  if (c < 0x20) return {0, TextFault::notXMLCharacter};
+  if (c < 0x80) return {1, isXMLCharacter(c) ? TextFault::none : TextFault::notXMLCharacter};
   const std::size_t length = utf8SequenceLength(text, at);
   if (length == 0) return {0, TextFault::invalidUTF8};
-  if (isXMLNonCharacter(text, at, length)) return {0, TextFault::notXMLCharacter};
+  if (!isXMLCharacter(scalarAt(text, at, length))) return {0, TextFault::notXMLCharacter};
   return {length, TextFault::none};
 }
 

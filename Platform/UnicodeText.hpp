@@ -92,8 +92,15 @@ std::string_view describe(TextFault fault);
 // are not UTF-8), or none.
 TextFault textFault(std::string_view text);
 
-// The first fault of a text that is to stand in an XML document (also a control character other
-// than tab, line feed and carriage return, U+FFFE or U+FFFF), or none.
+// Whether XML 1.0 allows the character, as itself or as a reference: tab, line feed, carriage
+// return, U+0020 to U+D7FF, U+E000 to U+FFFD and U+10000 to U+10FFFF.
+constexpr bool isXMLCharacter(char32_t c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+         (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The first fault of a text that is to stand in an XML document (also a character that XML does not
+// allow), or none.
 TextFault xmlTextFault(std::string_view text);
 
 // Which characters an XML writer writes as entities or references.

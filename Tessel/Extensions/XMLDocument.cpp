@@ -68,9 +68,7 @@ void checkReferencesIn(std::string_view text, std::size_t offset) {
       value = std::min<std::uint32_t>(value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit), 0x110000);
     }
     if (!digits || i == text.size() || text[i] != ';') continue;  // not a reference; the parser judges
-    const bool allowed = value == 0x9 || value == 0xA || value == 0xD || (value >= 0x20 && value <= 0xD7FF) ||
-                         (value >= 0xE000 && value <= 0xFFFD) || (value >= 0x10000 && value <= 0x10FFFF);
-    if (!allowed) throw XMLParseError("a character reference to a character that XML cannot hold", offset);
+    if (!platform::isXMLCharacter(value)) throw XMLParseError("a character reference to a character that XML cannot hold", offset);
   }
 }
 
