@@ -42,7 +42,9 @@ void checkTexts(const platform::PropertyList& value, std::string_view kind, std:
     for (const auto& element : *array) checkTexts(element, kind, key);
   } else if (const auto* dictionary = value.dictionary()) {
     for (const auto& [entryKey, entry] : *dictionary) {
-      if (const auto fault = platform::xmlTextFault(entryKey); fault != platform::TextFault::none) refuse("a key", fault);
+      if (const auto fault = platform::xmlTextFault(entryKey); fault != platform::TextFault::none) {
+        refuse("a key", fault);
+      }
       checkTexts(entry, kind, entryKey);
     }
   }

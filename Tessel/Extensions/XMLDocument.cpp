@@ -68,7 +68,9 @@ void checkReferencesIn(std::string_view text, std::size_t offset) {
       value = std::min<std::uint32_t>(value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit), 0x110000);
     }
     if (!digits || i == text.size() || text[i] != ';') continue;  // not a reference; the parser judges
-    if (!platform::isXMLCharacter(value)) throw XMLParseError("a character reference to a character that XML cannot hold", offset);
+    if (!platform::isXMLCharacter(value)) {
+      throw XMLParseError("a character reference to a character that XML cannot hold", offset);
+    }
   }
 }
 

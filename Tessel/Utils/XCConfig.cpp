@@ -258,7 +258,9 @@ void checkInclude(const std::string& include) {
   if (const auto fault = platform::textFault(include); fault != platform::TextFault::none) {
     refuse("#include", false, fault);
   }
-  if (std::any_of(include.begin(), include.end(), isLineBreak)) refuse("#include", false, platform::TextFault::lineBreak);
+  if (std::any_of(include.begin(), include.end(), isLineBreak)) {
+    refuse("#include", false, platform::TextFault::lineBreak);
+  }
   const std::string line = "#include \"" + include + "\"";
   const auto match = includeRegex().find(line);
   if (!match || match->start != 0 || match->groups.at(0) != include) {

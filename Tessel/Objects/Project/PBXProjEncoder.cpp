@@ -31,7 +31,9 @@ struct InvalidText {
   std::optional<std::string> key;
 };
 
-[[noreturn, gnu::cold, gnu::noinline]] void refuse(platform::TextFault fault) { throw InvalidText{fault, false, std::nullopt}; }
+[[noreturn, gnu::cold, gnu::noinline]] void refuse(platform::TextFault fault) {
+  throw InvalidText{fault, false, std::nullopt};
+}
 
 // Where the writer is: how many tabs start a line, and whether lines are broken at all.
 struct WriterState {
