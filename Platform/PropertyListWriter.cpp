@@ -17,35 +17,10 @@ namespace {
 
 void appendIndent(std::string& out, std::size_t level) { out.append(level, '\t'); }
 
-bool isNonCharacter(std::string_view text, std::size_t at) {
-  return static_cast<unsigned char>(text[at]) == 0xEF && static_cast<unsigned char>(text[at + 1]) == 0xBF &&
-         (static_cast<unsigned char>(text[at + 2]) & 0xFE) == 0xBE;
-}
-
 // Escapes as it copies, and refuses in the same pass what XML cannot hold.
 void appendEscaped(std::string& out, std::string_view text, bool isKey = false) {
-  using Fault = PropertyListTextError::Fault;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 0x20 && byte < 0x80) || c == '\t' || c == '\n' || c == '\r') {
-          out += c;
-          break;
-        }
-        if (byte == 0) throw PropertyListTextError(Fault::zeroCharacter, isKey);
-        if (byte < 0x20) throw PropertyListTextError(Fault::notXMLCharacter, isKey);
-        const std::size_t length = utf8SequenceLength(text, i);
-        if (length == 0) throw PropertyListTextError(Fault::invalidUTF8, isKey);
-        if (length == 3 && isNonCharacter(text, i)) throw PropertyListTextError(Fault::notXMLCharacter, isKey);
-        out.append(text, i, length);
-        i += length - 1;
-      }
-    }
+  if (const TextFault fault = appendEscapedXML(out, text, XMLEscapes::markup); fault != TextFault::none) [[unlikely]] {
+    throw PropertyListTextError(fault, isKey);
   }
 }
 
@@ -178,11 +153,8 @@ std::string PropertyListTextError::description() const {
   std::string text = "Cannot write a property list: ";
   text += inKey_ ? "a key" : "the text";
   if (key_) text += (inKey_ ? " in \"" : " of \"") + *key_ + "\"";
-  switch (fault_) {
-    case Fault::zeroCharacter: text += " holds a zero character"; break;
-    case Fault::invalidUTF8: text += " is not valid UTF-8"; break;
-    case Fault::notXMLCharacter: text += " holds a character that XML cannot hold"; break;
-  }
+  text += " ";
+  text += describe(fault_);
   return text;
 }
 

@@ -6,6 +6,7 @@
 
 #include "Platform/Error.hpp"
 #include "Platform/PropertyList.hpp"
+#include "Platform/UnicodeText.hpp"
 
 namespace platform {
 
@@ -15,11 +16,9 @@ namespace platform {
 // `inKey` tells that the key itself is the text.
 class PropertyListTextError : public Error {
  public:
-  enum class Fault : std::uint8_t { zeroCharacter, invalidUTF8, notXMLCharacter };
+  PropertyListTextError(TextFault fault, bool inKey) : fault_(fault), inKey_(inKey) {}
 
-  PropertyListTextError(Fault fault, bool inKey) : fault_(fault), inKey_(inKey) {}
-
-  Fault fault() const { return fault_; }
+  TextFault fault() const { return fault_; }
   bool inKey() const { return inKey_; }
   const std::optional<std::string>& key() const { return key_; }
   void setKey(std::string key) { key_ = std::move(key); }
@@ -32,7 +31,7 @@ class PropertyListTextError : public Error {
   std::string localizedDescription() const override { return description(); }
 
  private:
-  Fault fault_;
+  TextFault fault_;
   bool inKey_;
   std::optional<std::string> key_;
 };

@@ -129,4 +129,141 @@ bool isValidUtf8(std::string_view text) {
   return true;
 }
 
+std::string_view describe(TextFault fault) {
+  switch (fault) {
+    case TextFault::none: break;
+    case TextFault::zeroCharacter: return "holds a zero character";
+    case TextFault::invalidUTF8: return "is not valid UTF-8";
+    case TextFault::notXMLCharacter: return "holds a character that XML cannot hold";
+    case TextFault::lineBreak: return "holds a line break";
+    case TextFault::commentStart: return "holds \"//\", which would start a comment";
+    case TextFault::edgeWhiteSpace: return "begins or ends with white space";
+    case TextFault::trailingSemicolon: return "ends with \";\"";
+    case TextFault::includeDirective: return "holds an include directive";
+    case TextFault::notSettingName: return "is not a setting name";
+    case TextFault::notIncludePath: return "is not a path an include line can hold";
+  }
+  return "is valid";
+}
+
+TextFault textFault(std::string_view text) {
+  // Most texts are plain ASCII without zero characters: one pass without branches tells.
+  bool plain = true;
+  for (const char c : text) plain &= c != 0 && static_cast<unsigned char>(c) < 0x80;
+  if (plain) return TextFault::none;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == 0) return TextFault::zeroCharacter;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t length = utf8SequenceLength(text, i);
+    if (length == 0) return TextFault::invalidUTF8;
+    i += length;
+  }
+  return TextFault::none;
+}
+
+namespace {
+
+// The scalar of the well-formed UTF-8 sequence of `length` bytes at `at`.
+inline char32_t scalarAt(std::string_view text, std::size_t at, std::size_t length) {
+  const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(text[at + i])); };
+  char32_t scalar = byte(0) & (0x7Fu >> length);
+  for (std::size_t i = 1; i < length; ++i) scalar = scalar << 6 | (byte(i) & 0x3F);
+  return scalar;
+}
+
+// The fault of the character at `at` that is neither printable ASCII nor one of tab, line feed and
+// carriage return, with its length: the one XML character rule of the readers and writers.
+struct XMLCharacter {
+  std::size_t length;
+  TextFault fault;
+};
+
+inline XMLCharacter xmlCharacterAt(std::string_view text, std::size_t at) {
+  const auto c = static_cast<unsigned char>(text[at]);
+  if (c == 0) return {0, TextFault::zeroCharacter};
+  if (c < 0x80) return {1, isXMLCharacter(c) ? TextFault::none : TextFault::notXMLCharacter};
+  const std::size_t length = utf8SequenceLength(text, at);
+  if (length == 0) return {0, TextFault::invalidUTF8};
+  if (!isXMLCharacter(scalarAt(text, at, length))) return {0, TextFault::notXMLCharacter};
+  return {length, TextFault::none};
+}
+
+inline bool isPlainXMLByte(unsigned char c) {
+  return (c >= 0x20 && c < 0x80) || c == '\t' || c == '\n' || c == '\r';
+}
+
+}  // namespace
+
+TextFault xmlTextFault(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (isPlainXMLByte(static_cast<unsigned char>(text[i]))) {
+      ++i;
+      continue;
+    }
+    const XMLCharacter character = xmlCharacterAt(text, i);
+    if (character.fault != TextFault::none) return character.fault;
+    i += character.length;
+  }
+  return TextFault::none;
+}
+
+TextFault appendEscapedXML(std::string& out, std::string_view text, XMLEscapes escapes) {
+  out.reserve(out.size() + text.size());
+  const bool attribute = escapes == XMLEscapes::attribute;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    switch (c) {
+      case '&': out += "&amp;"; continue;
+      case '<': out += "&lt;"; continue;
+      case '>': out += "&gt;"; continue;
+      case '\'':
+        if (attribute) {
+          out += "&apos;";
+          continue;
+        }
+        break;
+      case '"':
+        if (attribute) {
+          out += "&quot;";
+          continue;
+        }
+        break;
+      case '\n':
+        if (attribute) {
+          out += "&#10;";
+          continue;
+        }
+        break;
+      // Tab and carriage return would be turned into spaces by a reader's attribute-value
+      // normalisation; as references they survive.
+      case '\t':
+        if (attribute) {
+          out += "&#9;";
+          continue;
+        }
+        break;
+      case '\r':
+        if (attribute) {
+          out += "&#13;";
+          continue;
+        }
+        break;
+      default: break;
+    }
+    if (isPlainXMLByte(static_cast<unsigned char>(c))) {
+      out += c;
+      continue;
+    }
+    const XMLCharacter character = xmlCharacterAt(text, i);
+    if (character.fault != TextFault::none) return character.fault;
+    out.append(text, i, character.length);
+    i += character.length - 1;
+  }
+  return TextFault::none;
+}
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,78 @@ inline std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
     if ((byte(i) & 0xC0) != 0x80) return 0;
   }
   return length;
+}
+
+// Why a text cannot stand in a written document: the one list of faults that every reader and
+// writer reports.
+enum class TextFault : std::uint8_t {
+  none,
+  zeroCharacter,
+  invalidUTF8,
+  // A character that XML 1.0 does not allow at all, not even as a reference: a control character
+  // other than tab, line feed and carriage return, or U+FFFE and U+FFFF.
+  notXMLCharacter,
+  // The faults of a text on a line of a settings file, which its reader would give back otherwise:
+  lineBreak,          // a line feed or carriage return, which would end the line
+  commentStart,       // "//", where the reader's comment starts
+  edgeWhiteSpace,     // white space at either end, which the reader trims
+  trailingSemicolon,  // a final ";", which the reader takes for the end of the setting
+  includeDirective,   // an include line within the text, which the reader would follow
+  notSettingName,     // a name outside the grammar the reader takes names in
+  notIncludePath,     // a path the reader's include line does not take as it is
+};
+
+// What is wrong, as a phrase that follows "the text" or "the key": "holds a zero character", "is
+// not valid UTF-8", "holds a character that XML cannot hold", ...
+std::string_view describe(TextFault fault);
+
+// The first fault of a text that is to stand in a plain text file (a zero character, or bytes that
+// are not UTF-8), or none.
+TextFault textFault(std::string_view text);
+
+// Whether XML 1.0 allows the character, as itself or as a reference: tab, line feed, carriage
+// return, U+0020 to U+D7FF, U+E000 to U+FFFD and U+10000 to U+10FFFF.
+constexpr bool isXMLCharacter(char32_t c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+         (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The first fault of a text that is to stand in an XML document (also a character that XML does not
+// allow), or none.
+TextFault xmlTextFault(std::string_view text);
+
+// Which characters an XML writer writes as entities or references.
+enum class XMLEscapes : std::uint8_t {
+  // "&", "<" and ">": the texts of a property list.
+  markup,
+  // Also "'", the double quote, and line feed, tab and carriage return as references, so that an
+  // attribute value reads back unchanged through a reader's normalisation.
+  attribute,
+};
+
+// Appends the text escaped. A text that XML cannot hold (a zero or other control character, bytes
+// that are not UTF-8, U+FFFE or U+FFFF) gives its fault, the text appended only up to it.
+TextFault appendEscapedXML(std::string& out, std::string_view text, XMLEscapes escapes);
+
+// Appends the text with each zero character, and each byte that does not start well-formed UTF-8,
+// replaced by U+FFFD: a text from a document that may be faulty, shown where only readable text may
+// stand (a message, a comment). `Out` has append(const char*, std::size_t).
+template <class Out>
+void appendReplacingFaults(Out& out, std::string_view text) {
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c != 0 && c < 0x80) {
+      ++i;
+    } else if (const std::size_t length = c == 0 ? 0 : utf8SequenceLength(text, i)) {
+      i += length;
+    } else {
+      out.append(text.data() + plain, i - plain);
+      out.append("\xEF\xBF\xBD", 3);
+      plain = ++i;
+    }
+  }
+  out.append(text.data() + plain, text.size() - plain);
 }
 
 }  // namespace platform

@@ -4,24 +4,11 @@ namespace tessel {
 
 namespace {
 
-// A name from the document as it can stand in a message: bytes that are no UTF-8 and zero
-// characters become U+FFFD.
+// A name from the document as it can stand in a message.
 std::string printable(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c != 0 && c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
-    } else if (const std::size_t length = c == 0 ? 0 : platform::utf8SequenceLength(text, i)) {
-      out.append(text, i, length);
-      i += length;
-    } else {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    }
-  }
+  platform::appendReplacingFaults(out, text);
   return out;
 }
 
@@ -41,7 +28,7 @@ std::string TesselWritingError::description() const {
   if (!identifier().empty()) text += " " + printable(identifier());
   text += ": the ";
   text += inKey() ? "key " : "text ";
-  text += describe(fault());
+  text += platform::describe(fault());
   return text;
 }
 

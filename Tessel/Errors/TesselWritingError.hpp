@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "Tessel/Errors/ErrorEnumeration.hpp"
-#include "Tessel/Utils/TextFault.hpp"
+#include "Platform/UnicodeText.hpp"
 
 namespace tessel {
 
@@ -16,7 +16,7 @@ struct TesselWritingErrorPayload {
   std::string kind;
   std::string key;
   bool inKey = false;
-  TextFault fault = TextFault::none;
+  platform::TextFault fault = platform::TextFault::none;
 };
 
 // While writing, an object has a different type from the one expected, or holds a text that the
@@ -29,15 +29,16 @@ class TesselWritingError final
 
   // `className` stands for the payload label `class`, a C++ keyword.
   static TesselWritingError invalidType(std::string className, std::string expected) {
-    return {Case::invalidType, {std::move(className), std::move(expected), {}, {}, {}, false, TextFault::none}};
+    return {Case::invalidType, {std::move(className), std::move(expected), {}, {}, {}, false, platform::TextFault::none}};
   }
   // A text (or, with `inKey`, a dictionary key) that holds a zero character, is not valid UTF-8 or,
-  // in an XML document, holds a character XML cannot hold. The object is named by its identifier
+  // in an XML document, holds a character XML cannot hold, or that a settings file would read back
+  // otherwise (`fault` tells which). The object is named by its identifier
   // and kind (a project-file object), or by its kind alone (an XML document's element, a settings
   // document); `key` is the innermost key (or attribute) under which the text stands, empty for
   // an element's own text or an object's identifier.
   static TesselWritingError invalidText(std::string identifier, std::string kind, std::string key, bool inKey,
-                                        TextFault fault) {
+                                        platform::TextFault fault) {
     return {Case::invalidText, {{}, {}, std::move(identifier), std::move(kind), std::move(key), inKey, fault}};
   }
 
@@ -47,7 +48,7 @@ class TesselWritingError final
   const std::string& objectKind() const { return payload().kind; }
   const std::string& key() const { return payload().key; }
   bool inKey() const { return payload().inKey; }
-  TextFault fault() const { return payload().fault; }
+  platform::TextFault fault() const { return payload().fault; }
 
   std::string description() const override;
 

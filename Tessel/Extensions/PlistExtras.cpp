@@ -20,20 +20,31 @@ std::optional<platform::PlistDictionary> loadPlist(const std::string& path) {
   return std::nullopt;
 }
 
+platform::PropertyList readPropertyListDocument(const platform::FilePath& path) {
+  const std::string bytes = path.read();
+  try {
+    return platform::readPropertyList(bytes);
+  } catch (const platform::PropertyListError& error) {
+    throw error.inFile(path.string());
+  }
+}
+
 namespace {
 
 void checkTexts(const platform::PropertyList& value, std::string_view kind, std::string_view key) {
-  auto refuse = [&](std::string_view what, TextFault fault) {
+  auto refuse = [&](std::string_view what, platform::TextFault fault) {
     throw DecodingError::dataCorrupted(std::string(kind), std::string(key),
-                                       std::string(what) + " " + std::string(describe(fault)) + ".");
+                                       std::string(what) + " " + std::string(platform::describe(fault)) + ".");
   };
   if (const auto* text = value.string()) {
-    if (const TextFault fault = xmlTextFault(*text); fault != TextFault::none) refuse("the text", fault);
+    if (const auto fault = platform::xmlTextFault(*text); fault != platform::TextFault::none) refuse("the text", fault);
   } else if (const auto* array = value.array()) {
     for (const auto& element : *array) checkTexts(element, kind, key);
   } else if (const auto* dictionary = value.dictionary()) {
     for (const auto& [entryKey, entry] : *dictionary) {
-      if (const TextFault fault = xmlTextFault(entryKey); fault != TextFault::none) refuse("a key", fault);
+      if (const auto fault = platform::xmlTextFault(entryKey); fault != platform::TextFault::none) {
+        refuse("a key", fault);
+      }
       checkTexts(entry, kind, entryKey);
     }
   }
@@ -50,12 +61,8 @@ std::string writePropertyListDocument(const platform::PropertyList& value, std::
   try {
     return platform::writeXMLPropertyList(value);
   } catch (const platform::PropertyListTextError& error) {
-    using Fault = platform::PropertyListTextError::Fault;
-    const TextFault fault = error.fault() == Fault::zeroCharacter  ? TextFault::zeroCharacter
-                            : error.fault() == Fault::invalidUTF8 ? TextFault::invalidUTF8
-                                                                  : TextFault::notXMLCharacter;
     throw TesselWritingError::invalidText({}, std::string(kind), error.key().value_or(std::string()), error.inKey(),
-                                          fault);
+                                          error.fault());
   }
 }
 

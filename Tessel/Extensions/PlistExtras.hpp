@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/FilePath.hpp"
 #include "Platform/PropertyList.hpp"
 
 namespace tessel {
@@ -11,6 +12,10 @@ namespace tessel {
 // The file at the path read as a property list (XML, binary or old-style text) whose root is a
 // dictionary; none when the file cannot be read or parsed, or its root is not a dictionary.
 std::optional<platform::PlistDictionary> loadPlist(const std::string& path);
+
+// The property list in a file, in any of its forms. Throws the file's read error, and
+// platform::PropertyListError naming the file (with line and column in the old-style text form).
+platform::PropertyList readPropertyListDocument(const platform::FilePath& path);
 
 // A document of the bundle as an XML property list. A text or key it cannot hold throws
 // TesselWritingError::invalidText naming the document's kind and the key.

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/UnicodeText.hpp"
 #include "Tessel/Errors/TesselWritingError.hpp"
 
 namespace tessel {
@@ -36,24 +37,24 @@ std::size_t offsetOf(const pugi::xml_node& node, std::size_t documentSize) {
 // that hold characters XML does not allow, are refused here, as the project file's reader refuses
 // them, so that a document is never read into a model that cannot be written back.
 void checkText(std::string_view text, const pugi::xml_node& node, std::string_view what, std::size_t documentSize) {
-  if (const TextFault fault = xmlTextFault(text); fault != TextFault::none) [[unlikely]] {
+  if (const platform::TextFault fault = platform::xmlTextFault(text); fault != platform::TextFault::none) [[unlikely]] {
     std::string reason(what);
     if (what != "the element's name") reason.append(" of element \"").append(node.name()).append("\"");
-    throw XMLParseError(reason.append(" ").append(describe(fault)), offsetOf(node, documentSize));
+    throw XMLParseError(reason.append(" ").append(platform::describe(fault)), offsetOf(node, documentSize));
   }
 }
 
 // A character reference to a character XML does not allow (the zero character above all, which the
 // parser would silently take for the end of the text) makes the document not well-formed.
-void checkCharacterReferences(std::string_view bytes) {
-  for (auto at = bytes.find("&#"); at != std::string_view::npos; at = bytes.find("&#", at + 2)) {
+void checkReferencesIn(std::string_view text, std::size_t offset) {
+  for (auto at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 2)) {
     std::size_t i = at + 2;
-    const bool hex = i < bytes.size() && bytes[i] == 'x';
+    const bool hex = i < text.size() && text[i] == 'x';
     if (hex) ++i;
     std::uint32_t value = 0;
     bool digits = false;
-    for (; i < bytes.size() && bytes[i] != ';'; ++i) {
-      const char c = bytes[i];
+    for (; i < text.size() && text[i] != ';'; ++i) {
+      const char c = text[i];
       int digit = -1;
       if (c >= '0' && c <= '9') {
         digit = c - '0';
@@ -66,10 +67,37 @@ void checkCharacterReferences(std::string_view bytes) {
       digits = true;
       value = std::min<std::uint32_t>(value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit), 0x110000);
     }
-    if (!digits || i == bytes.size() || bytes[i] != ';') continue;  // not a reference; the parser judges
-    const bool allowed = value == 0x9 || value == 0xA || value == 0xD || (value >= 0x20 && value <= 0xD7FF) ||
-                         (value >= 0xE000 && value <= 0xFFFD) || (value >= 0x10000 && value <= 0x10FFFF);
-    if (!allowed) throw XMLParseError("a character reference to a character that XML cannot hold", at);
+    if (!digits || i == text.size() || text[i] != ';') continue;  // not a reference; the parser judges
+    if (!platform::isXMLCharacter(value)) {
+      throw XMLParseError("a character reference to a character that XML cannot hold", offset);
+    }
+  }
+}
+
+// References count only where the parser decodes them, in attribute values and text: a comment, a
+// CDATA section or a processing instruction that mentions one is well-formed. Those places are
+// found by a second parse that leaves references as they stand, walked without recursion (the
+// depth is judged later).
+void checkCharacterReferences(std::string_view bytes) {
+  if (bytes.find("&#") == std::string_view::npos) return;
+  pugi::xml_document raw;
+  if (!raw.load_buffer(bytes.data(), bytes.size(), pugi::parse_default & ~pugi::parse_escapes, pugi::encoding_auto)) {
+    checkReferencesIn(bytes, 0);
+    return;
+  }
+  pugi::xml_node node = raw.first_child();
+  while (node) {
+    if (node.type() == pugi::node_element) {
+      for (const auto& attribute : node.attributes()) checkReferencesIn(attribute.value(), offsetOf(node, bytes.size()));
+    } else if (node.type() == pugi::node_pcdata) {
+      checkReferencesIn(node.value(), offsetOf(node, bytes.size()));
+    }
+    if (node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node && !node.next_sibling()) node = node.parent();
+    if (node) node = node.next_sibling();
   }
 }
 
@@ -154,7 +182,8 @@ void appendIndent(std::string& out, std::size_t level) {
 // and the attribute (none for the element's own text).
 void appendEscapedOrRefuse(std::string& out, std::string_view value, const XMLElement& element,
                            std::string_view attribute) {
-  if (const TextFault fault = appendEscapedXML(out, value); fault != TextFault::none) [[unlikely]] {
+  if (const platform::TextFault fault = platform::appendEscapedXML(out, value, platform::XMLEscapes::attribute);
+      fault != platform::TextFault::none) [[unlikely]] {
     throw TesselWritingError::invalidText({}, element.name(), std::string(attribute), false, fault);
   }
 }
@@ -234,45 +263,10 @@ std::string XMLDocument::xmlXcodeFormat() const {
   return out;
 }
 
-TextFault appendEscapedXML(std::string& out, std::string_view value) {
-  out.reserve(out.size() + value.size());
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const char c = value[i];
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '\'': out += "&apos;"; break;
-      case '"': out += "&quot;"; break;
-      case '\n': out += "&#10;"; break;
-      // Tab and carriage return would be turned into spaces by a reader's attribute-value
-      // normalisation; as references they survive.
-      case '\t': out += "&#9;"; break;
-      case '\r': out += "&#13;"; break;
-      default: {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x80) {
-          out += c;
-          break;
-        }
-        // Other control characters (the zero character among them) XML cannot hold, not even as
-        // references; beyond ASCII, only well-formed UTF-8 and no U+FFFE or U+FFFF.
-        if (byte == 0) return TextFault::zeroCharacter;
-        if (byte < 0x20) return TextFault::notXMLCharacter;
-        const std::size_t length = platform::utf8SequenceLength(value, i);
-        if (length == 0) return TextFault::invalidUTF8;
-        if (isXMLNonCharacter(value, i, length)) return TextFault::notXMLCharacter;
-        out.append(value, i, length);
-        i += length - 1;
-      }
-    }
-  }
-  return TextFault::none;
-}
-
 std::string escapeXMLAttribute(std::string_view value) {
   std::string out;
-  if (const TextFault fault = appendEscapedXML(out, value); fault != TextFault::none) {
+  if (const platform::TextFault fault = platform::appendEscapedXML(out, value, platform::XMLEscapes::attribute);
+      fault != platform::TextFault::none) {
     throw TesselWritingError::invalidText({}, {}, {}, false, fault);
   }
   return out;

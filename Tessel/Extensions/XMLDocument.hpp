@@ -6,7 +6,6 @@
 
 #include "Platform/Error.hpp"
 #include "Tessel/Extensions/XMLElement.hpp"
-#include "Tessel/Utils/TextFault.hpp"
 
 namespace tessel {
 
@@ -40,8 +39,9 @@ class XMLDocument {
   // Parses bytes. Element values are trimmed of surrounding white space; comments, processing
   // instructions and the document type are skipped; entities and character references are decoded.
   // Throws XMLParseError for text that is not well-formed or has no root element, and for names,
-  // attribute values and texts that are not UTF-8 or hold characters XML cannot hold (the parser
-  // itself does not look at the bytes of a text).
+  // attribute values and texts that are not UTF-8 or hold characters XML cannot hold, also as
+  // character references (the parser itself does not look at the bytes of a text). Comments, CDATA
+  // sections and processing instructions hold no references: what they mention is not looked at.
   static XMLDocument parse(std::string_view bytes);
 
   const XMLElement& root() const { return root_; }
@@ -58,13 +58,10 @@ class XMLDocument {
   XMLElement root_;
 };
 
-// Appends an attribute value (or element text) escaped as Xcode writes it: "&", "<", ">", "'" and
-// the double quote as entities, and line feed, tab and carriage return as character references, so
-// that the text reads back unchanged. A text that XML cannot hold (a zero or other control
-// character, bytes that are not UTF-8, U+FFFE or U+FFFF) gives its fault, the text appended only
-// up to it.
-TextFault appendEscapedXML(std::string& out, std::string_view value);
-// The same as a text of its own; a text that XML cannot hold throws TesselWritingError::invalidText.
+// An attribute value (or element text) escaped as Xcode writes it: "&", "<", ">", "'" and the
+// double quote as entities, and line feed, tab and carriage return as character references, so that
+// the text reads back unchanged. A text that XML cannot hold (a zero or other control character,
+// bytes that are not UTF-8, U+FFFE or U+FFFF) throws TesselWritingError::invalidText.
 std::string escapeXMLAttribute(std::string_view value);
 
 }  // namespace tessel

@@ -5,7 +5,6 @@
 #include <set>
 #include <utility>
 
-#include "Platform/PropertyListReader.hpp"
 #include "Tessel/Extensions/PlistExtras.hpp"
 #include "Tessel/Errors/DecodingError.hpp"
 
@@ -121,7 +120,7 @@ bool WorkspaceSettings::operator==(const WorkspaceSettings& other) const {
 
 WorkspaceSettings WorkspaceSettings::at(const platform::FilePath& path) {
   if (!path.exists()) throw WorkspaceSettingsError::notFound(path);
-  return decode(checkedPropertyListDocument(platform::readPropertyList(path.read()), kObjectName));
+  return decode(checkedPropertyListDocument(readPropertyListDocument(path), kObjectName));
 }
 
 void WorkspaceSettings::write(const platform::FilePath& path, bool /*override*/) {

@@ -45,8 +45,8 @@ class WorkspaceSettings : public Writable {
         autoCreateSchemes(autoCreateSchemes) {}
 
   // Reads a settings file. Throws WorkspaceSettingsError::notFound when nothing is at the path, the
-  // file's reading failure, platform::PropertyListError for a malformed file and DecodingError for a
-  // top level that is not a dictionary or a key whose value has the wrong type.
+  // file's reading failure, platform::PropertyListError naming the file for a malformed one, and
+  // DecodingError for a top level that is not a dictionary or a key whose value has the wrong type.
   static WorkspaceSettings at(const platform::FilePath& path);
 
   // The settings of a property-list value; the failures of `at` past reading the file.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "Platform/PropertyListReader.hpp"
 #include "Tessel/Extensions/PlistExtras.hpp"
 #include "Tessel/Errors/DecodingError.hpp"
 
@@ -55,7 +54,7 @@ std::string XCSchemeManagementError::description() const {
 
 XCSchemeManagement XCSchemeManagement::at(const platform::FilePath& path) {
   if (!path.exists()) throw XCSchemeManagementError::notFound(path);
-  return decode(checkedPropertyListDocument(platform::readPropertyList(path.read()), "XCSchemeManagement"));
+  return decode(checkedPropertyListDocument(readPropertyListDocument(path), kObjectName));
 }
 
 XCSchemeManagement XCSchemeManagement::decode(const platform::PropertyList& value) {

@@ -65,8 +65,8 @@ class XCSchemeManagement : public Writable {
         suppressBuildableAutocreation(std::move(suppressBuildableAutocreation)) {}
 
   // Reads a file (XML or binary property list). Throws XCSchemeManagementError::notFound when
-  // nothing is at the path, the file's reading failure, platform::PropertyListError for a malformed
-  // file, and the failures of `decode`.
+  // nothing is at the path, the file's reading failure, platform::PropertyListError naming the file
+  // for a malformed one, and the failures of `decode`.
   static XCSchemeManagement at(const platform::FilePath& path);
 
   // The value of a property list. Throws DecodingError for a top level or "SchemeUserState" that is

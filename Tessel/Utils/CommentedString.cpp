@@ -178,15 +178,16 @@ std::size_t nextEscape(std::string_view text, std::size_t from) {
 
 }  // namespace
 
-TextFault appendValidString(std::string& out, std::string_view text) {
+platform::TextFault appendValidString(std::string& out, std::string_view text) {
   if (writtenBare(text)) {
     out += text;
-    return TextFault::none;
+    return platform::TextFault::none;
   }
   return appendQuotedString(out, text);
 }
 
-TextFault appendQuotedString(std::string& out, std::string_view text) {
+platform::TextFault appendQuotedString(std::string& out, std::string_view text) {
+  using platform::TextFault;
   out += '"';
   TextFault fault = TextFault::none;
   // Every quote and backslash is escaped, also one that follows a combining or prepended mark:

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "Tessel/Utils/TextFault.hpp"
+#include "Platform/UnicodeText.hpp"
 
 namespace tessel {
 
@@ -35,10 +35,10 @@ bool writtenBare(std::string_view text);
 // Appends the written form of a text (see CommentedString::validString) to `out`, and tells whether
 // the text can stand in a project file at all: one that holds a zero character or is not valid
 // UTF-8 is appended as it is, and its first fault returned, for the caller to refuse.
-TextFault appendValidString(std::string& out, std::string_view text);
+platform::TextFault appendValidString(std::string& out, std::string_view text);
 // Appends the text quoted, with its escapes: the written form of a text that is not written bare.
 // Returns the text's first fault, as appendValidString does.
-TextFault appendQuotedString(std::string& out, std::string_view text);
+platform::TextFault appendQuotedString(std::string& out, std::string_view text);
 std::string validString(std::string_view text);
 // Whether a comment can be written as it is: ASCII without "*" or a zero character. Any other is
 // looked at character by character.

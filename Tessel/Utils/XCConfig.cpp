@@ -3,6 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <memory>
@@ -241,6 +242,48 @@ void appendFlattened(const std::vector<XCConfig::Include>& includes, std::vector
   }
 }
 
+[[noreturn]] void refuse(std::string key, bool inKey, platform::TextFault fault) {
+  throw TesselWritingError::invalidText({}, "XCConfig", std::move(key), inKey, fault);
+}
+
+bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
+// What the setting expression's `\s` takes: space, tab, line feed, vertical tab, form feed and
+// carriage return.
+bool isWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The rules follow from the reader: lines end at a line feed; the include expression is looked for
+// anywhere in a line; the setting expression takes the name in its own grammar, trims white space
+// around the value, and ends the value before a final ";" or at "//".
+void checkInclude(const std::string& include) {
+  if (const auto fault = platform::textFault(include); fault != platform::TextFault::none) {
+    refuse("#include", false, fault);
+  }
+  if (std::any_of(include.begin(), include.end(), isLineBreak)) {
+    refuse("#include", false, platform::TextFault::lineBreak);
+  }
+  const std::string line = "#include \"" + include + "\"";
+  const auto match = includeRegex().find(line);
+  if (!match || match->start != 0 || match->groups.at(0) != include) {
+    refuse("#include", false, platform::TextFault::notIncludePath);
+  }
+}
+
+void checkSetting(const std::string& name, const std::string& value) {
+  using platform::TextFault;
+  if (const auto fault = platform::textFault(name); fault != TextFault::none) refuse({}, true, fault);
+  // The name alone decides what the expression takes for it: the text that follows it is " = ".
+  const std::string line = name + " = ";
+  const auto match = settingRegex().find(line);
+  if (!match || match->groups.at(0) != name) refuse({}, true, TextFault::notSettingName);
+  if (const auto fault = platform::textFault(value); fault != TextFault::none) refuse(name, false, fault);
+  if (value.empty()) return;
+  if (std::any_of(value.begin(), value.end(), isLineBreak)) refuse(name, false, TextFault::lineBreak);
+  if (value.find("//") != std::string::npos) refuse(name, false, TextFault::commentStart);
+  if (isWhiteSpace(value.front()) || isWhiteSpace(value.back())) refuse(name, false, TextFault::edgeWhiteSpace);
+  if (value.back() == ';') refuse(name, false, TextFault::trailingSemicolon);
+  if (includeRegex().find(value)) refuse(name, false, TextFault::includeDirective);
+}
+
 bool sameSettings(const XCConfig::BuildSettings& a, const XCConfig::BuildSettings& b) {
   if (a.size() != b.size()) return false;
   std::unordered_map<std::string_view, std::string_view> table;
@@ -300,17 +343,10 @@ std::vector<XCConfig> XCConfig::flattened(const std::vector<XCConfig>& configura
 }
 
 void XCConfig::write(const platform::FilePath& path, bool /*override*/) {
-  // A file the reader would refuse is never written: the texts are checked before the file is.
-  const auto check = [](const std::string& text, const std::string& key, bool inKey) {
-    if (const TextFault fault = textFault(text); fault != TextFault::none) {
-      throw TesselWritingError::invalidText({}, "XCConfig", key, inKey, fault);
-    }
-  };
-  for (const auto& include : includes) check(include.include.string(), "#include", false);
-  for (const auto& [name, value] : buildSettings) {
-    check(name, {}, true);
-    check(value, name, false);
-  }
+  // A file the reader would refuse, or read back otherwise than it was set, is never written: the
+  // texts are checked before the file is.
+  for (const auto& include : includes) checkInclude(include.include.string());
+  for (const auto& [name, value] : buildSettings) checkSetting(name, value);
   std::string text;
   for (const auto& include : includes) text += "#include \"" + include.include.string() + "\"\n";
   text += "\n\n";

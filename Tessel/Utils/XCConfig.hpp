@@ -96,7 +96,12 @@ class XCConfig : public Writable {
   static std::vector<XCConfig> flattened(const std::vector<XCConfig>& configurations);
 
   // Writes the include lines, two line feeds, "NAME = value" lines and a final line feed,
-  // replacing any file at `path` atomically. Included files are not written.
+  // replacing any file at `path` atomically. Included files are not written. A text that the file
+  // could not hold, or that a load would give back otherwise, throws TesselWritingError::invalidText
+  // before the file is touched: a zero character or bytes that are not UTF-8 anywhere; a name
+  // outside the grammar of setting names; in a value, a line break, "//", white space at either
+  // end, a final ";" or an include directive; an include path with a line break or one that the
+  // include line does not take as it is (a double quote in it, or no ".xcconfig" at its end).
   void write(const platform::FilePath& path, bool override) override;
 
   // Includes compare pairwise in order (paths as texts, configurations by this rule); settings

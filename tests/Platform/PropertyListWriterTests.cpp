@@ -74,7 +74,7 @@ TEST(PropertyListWriterTest, ReadsBackAsTheSameValue) {
 // A text or key XML cannot hold is refused, naming the innermost key above it; nothing that is not
 // well-formed is written.
 TEST(PropertyListWriterTest, RefusesTextsXMLCannotHold) {
-  using Fault = platform::PropertyListTextError::Fault;
+  using Fault = platform::TextFault;
   const std::string zero("a\0b", 3);
   struct Case {
     const char* what;

@@ -82,4 +82,52 @@ TEST(UnicodeTextTest, NormalisesAndValidates) {
   }
 }
 
+// The one set of text rules: what a plain text file and an XML document cannot hold, the two ways
+// XML escapes, and the readable form of a faulty text.
+TEST(UnicodeTextTest, TextRules) {
+  using platform::TextFault;
+  struct Case {
+    std::string text;
+    TextFault plain;
+    TextFault xml;
+    const char* markup;     // escaped for a property list's text; null when refused
+    const char* attribute;  // escaped for an attribute value; null when refused
+    const char* readable;
+  };
+  const Case cases[] = {
+      {"a&b<c>'d\"", TextFault::none, TextFault::none, "a&amp;b&lt;c&gt;'d\"", "a&amp;b&lt;c&gt;&apos;d&quot;",
+       "a&b<c>'d\""},
+      {"t\tl\nr\r", TextFault::none, TextFault::none, "t\tl\nr\r", "t&#9;l&#10;r&#13;", "t\tl\nr\r"},
+      {"caf\u00e9 \U0001F600 \uFFFD", TextFault::none, TextFault::none, "caf\u00e9 \U0001F600 \uFFFD",
+       "caf\u00e9 \U0001F600 \uFFFD", "caf\u00e9 \U0001F600 \uFFFD"},
+      {std::string("a\0b", 3), TextFault::zeroCharacter, TextFault::zeroCharacter, nullptr, nullptr, "a\uFFFDb"},
+      {"bell\x07", TextFault::none, TextFault::notXMLCharacter, nullptr, nullptr, "bell\x07"},
+      {"\xEF\xBF\xBE", TextFault::none, TextFault::notXMLCharacter, nullptr, nullptr, "\xEF\xBF\xBE"},  // U+FFFE
+      {"\xEF\xBF\xBF", TextFault::none, TextFault::notXMLCharacter, nullptr, nullptr, "\xEF\xBF\xBF"},  // U+FFFF
+      {"\xEE\x80\x80", TextFault::none, TextFault::none, "\xEE\x80\x80", "\xEE\x80\x80", "\xEE\x80\x80"},  // U+E000
+      {"caf\xE9!", TextFault::invalidUTF8, TextFault::invalidUTF8, nullptr, nullptr, "caf\uFFFD!"},
+      {"\xE2\x82", TextFault::invalidUTF8, TextFault::invalidUTF8, nullptr, nullptr, "\uFFFD\uFFFD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    EXPECT_EQ(platform::textFault(c.text), c.plain);
+    EXPECT_EQ(platform::xmlTextFault(c.text), c.xml);
+    for (const auto& [escapes, expected] : {std::pair{platform::XMLEscapes::markup, c.markup},
+                                            std::pair{platform::XMLEscapes::attribute, c.attribute}}) {
+      std::string out = "<";
+      const TextFault fault = platform::appendEscapedXML(out, c.text, escapes);
+      EXPECT_EQ(fault, c.xml);
+      if (expected) {
+        EXPECT_EQ(out, "<" + std::string(expected));
+      }
+    }
+    std::string readable;
+    platform::appendReplacingFaults(readable, c.text);
+    EXPECT_EQ(readable, c.readable);
+  }
+  EXPECT_TRUE(platform::isXMLCharacter(0x10FFFF));
+  EXPECT_FALSE(platform::isXMLCharacter(0xD800));
+  EXPECT_FALSE(platform::isXMLCharacter(0x110000));
+}
+
 }  // namespace

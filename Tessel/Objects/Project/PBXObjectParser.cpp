@@ -13,17 +13,12 @@ namespace tessel {
 
 namespace {
 
-// Why a text cannot stand in a project file, or null when it can. The binary and XML forms can carry
+// Why a text cannot stand in a project file, or empty when it can. The binary and XML forms can carry
 // bytes that are no UTF-8 and zero characters; written out, such a text would give a file that
 // cannot be read back (or that other tools cut short).
-const char* textFault(std::string_view text) {
-  // Most texts are plain ASCII without zero characters: one pass tells.
-  bool plain = true;
-  for (unsigned char c : text) plain &= c != 0 && c < 0x80;
-  if (plain) return nullptr;
-  if (text.find('\0') != std::string_view::npos) return "holds a zero character";
-  if (!platform::isValidUtf8(text)) return "is not valid UTF-8";
-  return nullptr;
+std::string_view textFault(std::string_view text) {
+  const platform::TextFault fault = platform::textFault(text);
+  return fault == platform::TextFault::none ? std::string_view() : platform::describe(fault);
 }
 
 // Checks every key and text of an entry's value; `key` is the innermost key above the value.
@@ -37,29 +32,29 @@ class TextCheck {
   void check(const Tree::Node& value, std::string_view key) const {
     using Type = platform::PropertyList::Type;
     if (value.type == Type::string) {
-      if (auto fault = textFault(value.text)) fail(key, "the text", fault);
+      if (auto fault = textFault(value.text); !fault.empty()) fail(key, "the text", fault);
     } else if (value.type == Type::array) {
       for (const auto& link : tree_.members(value)) check(tree_.node(link.node), key);
     } else if (value.type == Type::dictionary) {
       for (const auto& link : tree_.members(value)) {
-        if (auto fault = textFault(link.key())) fail(key, "a key", fault);
+        if (auto fault = textFault(link.key()); !fault.empty()) fail(key, "a key", fault);
         check(tree_.node(link.node), link.key());
       }
     }
   }
 
  private:
-  [[noreturn]] void fail(std::string_view key, std::string_view what, const char* fault) const {
+  [[noreturn]] void fail(std::string_view key, std::string_view what, std::string_view fault) const {
     // The object as messages name it, with its kind when that is readable text.
     std::string label(identifier_);
     const Tree::Node* isa = nullptr;
     for (const auto& link : tree_.members(entry_)) {
       if (link.key() == "isa") isa = &tree_.node(link.node);
     }
-    if (isa && isa->type == platform::PropertyList::Type::string && !textFault(isa->text)) {
+    if (isa && isa->type == platform::PropertyList::Type::string && textFault(isa->text).empty()) {
       label.append(" (").append(isa->text).append(")");
     }
-    throw DecodingError::dataCorrupted(label, std::string(key), std::string(what) + " " + fault + ".");
+    throw DecodingError::dataCorrupted(label, std::string(key), std::string(what) + " " + std::string(fault) + ".");
   }
 
   std::string_view identifier_;
@@ -77,8 +72,8 @@ std::shared_ptr<PBXObject> PBXObjectParser::parse(std::string_view identifier,
 
 std::shared_ptr<PBXObject> PBXObjectParser::parse(std::string_view identifier, const platform::PropertyListTree& tree,
                                                   const platform::PropertyListTree::Node& entry) const {
-  if (auto fault = tree.textsChecked() ? nullptr : textFault(identifier)) {
-    throw DecodingError::dataCorrupted("", "objects", std::string("an identifier ") + fault + ".");
+  if (auto fault = tree.textsChecked() ? std::string_view() : textFault(identifier); !fault.empty()) {
+    throw DecodingError::dataCorrupted("", "objects", "an identifier " + std::string(fault) + ".");
   }
   if (entry.type != platform::PropertyList::Type::dictionary) {
     throw DecodingError::typeMismatch("", std::string(identifier), "a dictionary", platform::typeName(entry.type));

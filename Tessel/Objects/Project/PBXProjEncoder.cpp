@@ -8,10 +8,6 @@
 #include <typeinfo>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "Platform/Parallel.hpp"
 #include "Platform/UnicodeText.hpp"
 #include "Tessel/Errors/PBXProjEncoderError.hpp"
@@ -30,30 +26,13 @@ namespace {
 // A text that the file cannot hold, on its way out to the entry that holds it: each dictionary on
 // the way names the key it stands under (the innermost one wins), and the entry makes the error.
 struct InvalidText {
-  TextFault fault;
+  platform::TextFault fault;
   bool inKey = false;
   std::optional<std::string> key;
 };
 
-[[noreturn, gnu::cold, gnu::noinline]] void refuse(TextFault fault) { throw InvalidText{fault, false, std::nullopt}; }
-
-// The next byte of a comment that needs a look: "*" (which may start "*/"), a zero character or a
-// byte of 0x80 and above; the comment's size when there is none.
-std::size_t nextCommentBreak(std::string_view text, std::size_t from) {
-#if defined(__SSE2__)
-  for (; from + 16 <= text.size(); from += 16) {
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
-    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('*')), _mm_cmpeq_epi8(c, _mm_setzero_si128()));
-    if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit) | _mm_movemask_epi8(c))) {
-      return from + static_cast<std::size_t>(__builtin_ctz(mask));
-    }
-  }
-#endif
-  for (; from < text.size(); ++from) {
-    const char c = text[from];
-    if (c == '*' || c == '\0' || static_cast<unsigned char>(c) >= 0x80) return from;
-  }
-  return text.size();
+[[noreturn, gnu::cold, gnu::noinline]] void refuse(platform::TextFault fault) {
+  throw InvalidText{fault, false, std::nullopt};
 }
 
 // Where the writer is: how many tabs start a line, and whether lines are broken at all.
@@ -138,7 +117,8 @@ class Output {
       return;
     }
     quoted_.clear();
-    if (const TextFault fault = appendQuotedString(quoted_, text); fault != TextFault::none) [[unlikely]] {
+    if (const platform::TextFault fault = appendQuotedString(quoted_, text); fault != platform::TextFault::none)
+        [[unlikely]] {
       refuse(fault);
     }
     append(quoted_);
@@ -314,26 +294,12 @@ class EntryWriter {
       return;
     }
     std::size_t start = 0;
-    for (std::size_t i = nextCommentBreak(comment, 0); i < comment.size(); i = nextCommentBreak(comment, i + 1)) {
-      const char c = comment[i];
-      if (c == '*') {
-        if (i + 1 == comment.size() || comment[i + 1] != '/') continue;
-        out_.append(comment, start, i - start);
-        out_ += "* /";
-        start = ++i + 1;
-        continue;
-      }
-      if (c != '\0') {
-        if (const std::size_t length = platform::utf8SequenceLength(comment, i)) {
-          i += length - 1;
-          continue;
-        }
-      }
-      out_.append(comment, start, i - start);
-      out_ += "\xEF\xBF\xBD";
-      start = i + 1;
+    for (std::size_t end = comment.find("*/"); end != std::string_view::npos; end = comment.find("*/", start)) {
+      platform::appendReplacingFaults(out_, comment.substr(start, end - start));
+      out_ += "* /";
+      start = end + 2;
     }
-    out_.append(comment, start);
+    platform::appendReplacingFaults(out_, comment.substr(start));
     out_ += " */";
   }
 

@@ -102,7 +102,7 @@ TEST(XMLPrinterTest, EscapesEachSpecialCharacter) {
 // refused with the element and the attribute it stands in.
 TEST(XMLPrinterTest, RefusesTextsXMLCannotHold) {
   using tessel::TesselWritingError;
-  using tessel::TextFault;
+  using platform::TextFault;
   struct Case {
     std::string value;
     TextFault fault;
@@ -239,6 +239,37 @@ TEST(XMLReaderTest, RefusesTextsThatAreNoUTF8OrNoXMLCharacters) {
   // References to characters XML allows, and text that is not a reference, are read.
   EXPECT_EQ(XMLDocument::parse("<R a=\"&#9;&#x10FFFF;&#38;#0;\"/>").root().attribute("a"),
             "\t\xF4\x8F\xBF\xBF&#0;");
+}
+
+// A reference counts only where it is read as one: a comment, a CDATA section or a processing
+// instruction that mentions a reference to a character XML cannot hold is well-formed.
+TEST(XMLReaderTest, ReferencesInCommentsCDATAAndProcessingInstructionsAreNotLookedAt) {
+  struct Case {
+    const char* text;
+    const char* value;  // the root's attribute "a", then its text
+  };
+  const Case cases[] = {
+      {"<!-- &#0; --><Root a=\"1\"/>", "1"},
+      {"<Root a=\"1\"><!-- a=\"&#0;\" --></Root>", "1"},
+      {"<Root a=\"1\"><![CDATA[&#0;]]></Root>", "1&#0;"},
+      {"<?xml version=\"1.0\"?><?note &#x1;?><Root a=\"&#38;#0;\"/>", "&#0;"},
+      {"<Root a=\"&#10;\"><?pi &#0;?>x&#65;<!--&#0;--></Root>", "\nxA"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      const auto document = XMLDocument::parse(c.text);
+      EXPECT_EQ(document.root().attribute("a").value_or("") + document.root().value().value_or(""), c.value);
+    } catch (const XMLParseError& error) {
+      ADD_FAILURE() << error.description();
+    }
+  }
+  // A reference after a comment, or in a text beside a CDATA section, is still read, and refused.
+  for (const char* text : {"<Root><!-- &#0; -->&#0;</Root>", "<Root><![CDATA[x]]>&#x0;</Root>",
+                           "<Root a=\"<!--\">&#0;<!-- --></Root>"}) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(XMLDocument::parse(text), XMLParseError);
+  }
 }
 
 TEST(XMLReaderTest, RefusesNestingTooDeepForTheStack) {

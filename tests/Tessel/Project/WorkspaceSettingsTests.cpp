@@ -5,6 +5,7 @@
 #include "Platform/PropertyListError.hpp"
 #include "Tessel/Errors/DecodingError.hpp"
 #include "Tessel/Project/WorkspaceSettings.hpp"
+#include "Tessel/Scheme/XCSchemeManagement.hpp"
 #include "tests/Platform/TemporaryFolder.hpp"
 
 namespace {
@@ -124,6 +125,44 @@ TEST(WorkspaceSettingsTest, FieldsWinOverTheSameKeysInOtherSettings) {
   EXPECT_EQ(settings.encode(),
             platform::PropertyList(platform::PlistDictionary{
                 {"IDEWorkspaceSharedSettings_AutocreateContextsIfNeeded", true}, {"Z", "1"}}));
+}
+
+// A malformed settings or scheme management file fails with an error that names the file, and the
+// line and column where the text form goes wrong.
+TEST(WorkspaceSettingsTest, ReadErrorsOfSettingsAndSchemeManagementNameTheFile) {
+  struct Case {
+    const char* label;
+    bool settings;  // else scheme management
+    std::string text;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"settings, text form cut short", true, "{\n  BuildSystemType = Original;\n  DerivedDataLocationStyle = ",
+       "line 3, column 30: unexpected end of the property list"},
+      {"settings, text form without a semicolon", true, "{ BuildSystemType = Original }",
+       "line 1, column 30: expected ';' after the dictionary value"},
+      {"settings, XML", true, plist(entry("BuildSystemType", "<string>Original")), "not a valid XML property list"},
+      {"scheme management, text form", false, "{\n\tSchemeUserState = {\n\t\t\"App.xcscheme\" = ;\n\t};\n}\n",
+       "line 3, column 20: expected a string, data, array or dictionary"},
+      {"scheme management, XML", false, "<?xml version=\"1.0\"?><plist><dict><key>a</key></plist>",
+       "not a valid XML property list"},
+  };
+  TemporaryFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto path = folder.file(c.settings ? "WorkspaceSettings.xcsettings" : "xcschememanagement.plist", c.text);
+    try {
+      if (c.settings) {
+        WorkspaceSettings::at(path);
+      } else {
+        tessel::XCSchemeManagement::at(path);
+      }
+      ADD_FAILURE() << "read";
+    } catch (const platform::PropertyListError& error) {
+      EXPECT_EQ(error.path(), path.string());
+      EXPECT_EQ(error.localizedDescription(), "Cannot read " + path.string() + ": " + c.reason);
+    }
+  }
 }
 
 }  // namespace

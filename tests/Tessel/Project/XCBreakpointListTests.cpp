@@ -286,6 +286,14 @@ TEST(XCBreakpointListTest, OtherRootsAndAMissingBreakpointsElementGiveEmptyLists
             "</Bucket>\n");
 }
 
+// A list whose comment mentions a reference to the zero character is well-formed, and read.
+TEST(XCBreakpointListTest, AReferenceInACommentDoesNotFailTheRead) {
+  TemporaryFolder folder;
+  auto list = readText(folder, "<?xml version=\"1.0\"?>\n<!-- &#0; ends a C string -->\n"
+                               "<Bucket type=\"1\" version=\"2.0\"><Breakpoints></Breakpoints></Bucket>");
+  EXPECT_EQ(list.type, "1");
+}
+
 TEST(XCBreakpointListTest, ReadingFailsForMissingAndMalformedFiles) {
   TemporaryFolder folder;
   auto missing = folder.path() + "none.xcbkptlist";

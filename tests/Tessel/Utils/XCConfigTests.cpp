@@ -281,32 +281,91 @@ TEST(XCConfigTest, WritesIncludeLinesThenSettings) {
   EXPECT_EQ(out.read(), "\n\n\n");
 }
 
-TEST(XCConfigTest, ATextTheReaderWouldRefuseFailsTheWriteAndLeavesTheFile) {
+TEST(XCConfigTest, ATextTheReaderWouldRefuseOrReadOtherwiseFailsTheWriteAndLeavesTheFile) {
   struct Case {
     const char* label;
     XCConfig::BuildSettings settings;
     const char* description;
+    const char* include = nullptr;  // an include path written before the settings
   };
+  const std::string key = "Cannot write a key of XCConfig: the key ";
+  const std::string textOfA = "Cannot write the text of \"A\" of XCConfig: the text ";
+  const std::string include = "Cannot write the text of \"#include\" of XCConfig: the text ";
   const Case cases[] = {
-      {"zero in a value", {{"A", std::string("x\0y", 3)}},
-       "Cannot write the text of \"A\" of XCConfig: the text holds a zero character"},
-      {"bad UTF-8 in a value", {{"A", "caf\xe9"}},
-       "Cannot write the text of \"A\" of XCConfig: the text is not valid UTF-8"},
-      {"bad UTF-8 in a name", {{"OK", "1"}, {"B\xff", "1"}},
-       "Cannot write a key of XCConfig: the key is not valid UTF-8"},
+      {"zero in a value", {{"A", std::string("x\0y", 3)}}, "holds a zero character"},
+      {"bad UTF-8 in a value", {{"A", "caf\xe9"}}, "is not valid UTF-8"},
+      {"bad UTF-8 in a name", {{"OK", "1"}, {"B\xff", "1"}}, "is not valid UTF-8"},
+      // A line feed would set a second name; a carriage return ends the line for Xcode.
+      {"line feed in a value", {{"A", "1\nB = 2"}}, "holds a line break"},
+      {"carriage return in a value", {{"A", "1\r"}}, "holds a line break"},
+      // The reader ends a value at a comment, as Xcode does.
+      {"comment start in a value", {{"A", "https://example.com/api"}}, "holds \"//\", which would start a comment"},
+      {"final semicolon", {{"A", "1;"}}, "ends with \";\""},
+      {"leading space", {{"A", " 1"}}, "begins or ends with white space"},
+      {"trailing tab", {{"A", "1\t"}}, "begins or ends with white space"},
+      {"include directive in a value", {{"A", "#include \"b.xcconfig\""}}, "holds an include directive"},
+      {"space in a name", {{"MY SETTING", "1"}}, "is not a setting name"},
+      {"empty name", {{"", "1"}}, "is not a setting name"},
+      {"equals sign outside a condition in a name", {{"A=B", "1"}}, "is not a setting name"},
+      {"unclosed condition in a name", {{"A[sdk=x*", "1"}}, "is not a setting name"},
+      {"line feed in an include", {{"A", "1"}}, "holds a line break", "b.xcconfig\nB = 2"},
+      {"quote in an include", {{"A", "1"}}, "is not a path an include line can hold", "a\".xcconfig"},
+      {"include not of a settings file", {{"A", "1"}}, "is not a path an include line can hold", "base.txt"},
   };
   TemporaryFolder folder;
   auto out = folder.file("out.xcconfig", "A = 1\n");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
+    std::vector<XCConfig::Include> includes;
+    if (c.include) {
+      includes.push_back({platform::FilePath(c.include), XCConfig(std::vector<XCConfig::Include>{}, XCConfig::BuildSettings{})});
+    }
+    const bool inName = std::string(c.label).find("name") != std::string::npos;
+    const std::string expected = (c.include ? include : inName ? key : textOfA) + c.description;
     try {
-      XCConfig(std::vector<XCConfig::Include>{}, c.settings).write(out, true);
+      XCConfig(std::move(includes), c.settings).write(out, true);
       ADD_FAILURE() << "written";
     } catch (const tessel::TesselWritingError& error) {
-      EXPECT_EQ(error.description(), c.description);
+      EXPECT_EQ(error.description(), expected);
     }
     EXPECT_EQ(out.read(), "A = 1\n");
   }
+}
+
+// Every name and value made of a few characters the reader treats specially: the write refuses
+// exactly those that the reader would not give back as they were set.
+TEST(XCConfigTest, AWrittenTextIsRefusedExactlyWhenTheReaderWouldGiveItBackOtherwise) {
+  TemporaryFolder folder;
+  const auto out = folder.path() + "out.xcconfig";
+  const auto texts = [](std::string_view alphabet) {
+    std::vector<std::string> all{""};
+    for (std::size_t from = 0, length = 1; length <= 3; ++length) {
+      const std::size_t to = all.size();
+      for (std::size_t i = from; i < to; ++i) {
+        for (char c : alphabet) all.push_back(all[i] + c);
+      }
+      from = to;
+    }
+    return all;
+  };
+  const auto check = [&](const std::string& name, const std::string& value) {
+    SCOPED_TRACE("name \"" + name + "\", value \"" + value + "\"");
+    const XCConfig::BuildSettings set{{name, value}};
+    const bool readBackAsSet = settingsOf(name + " = " + value + "\n") == set;
+    try {
+      XCConfig(std::vector<XCConfig::Include>{}, set).write(out, true);
+      EXPECT_TRUE(readBackAsSet) << "written, though a load gives it back otherwise";
+      EXPECT_EQ(XCConfig(out).buildSettings, set);
+    } catch (const tessel::TesselWritingError& error) {
+      EXPECT_FALSE(readBackAsSet) << error.description();
+    }
+  };
+  for (const auto& value : texts("a ;/\"\t")) check("A", value);
+  for (const auto& value : {"a\vb", "a\fb", "a=b", "x;y", "\"a b\"", "#include b.xcconfig", "$(inherited) -ObjC"}) {
+    check("A", value);
+  }
+  for (const auto& name : texts("A[]=*/ ")) check(name, "1");
+  for (const auto& name : {"OTHER_LDFLAGS[sdk=iphoneos*][arch=arm64]", "A~", "_x9", "A[]"}) check(name, "1");
 }
 
 TEST(XCConfigTest, EqualityComparesIncludePathTextsAndSettingsAsTables) {

@@ -378,7 +378,7 @@ std::pair<std::shared_ptr<PBXFileReference>, std::shared_ptr<PBXBuildFile>> addS
 // the save with an error that names the object and the key, and the file is not touched. Comments
 // made from such texts never get that far: the text's own entry is refused.
 TEST(ProjectFileTest, TextsTheFileCannotHoldAreRefusedBeforeTheFileIsTouched) {
-  using Fault = TextFault;
+  using Fault = platform::TextFault;
   const std::string zero("a\0b", 3);
   const std::string stray = "caf\xE9";          // Latin-1, not UTF-8
   const std::string cut = "x\xE2\x82";          // a sequence cut short
