@@ -37,6 +37,26 @@ struct InvalidText {
 
 [[noreturn, gnu::cold, gnu::noinline]] void refuse(TextFault fault) { throw InvalidText{fault, false, std::nullopt}; }
 
+// A key given twice in one dictionary, on its way out to the entry that holds it.
+struct DuplicateKey {
+  std::string key;
+};
+
+[[noreturn, gnu::cold, gnu::noinline]] void refuseDuplicate(std::string_view key) { throw DuplicateKey{std::string(key)}; }
+
+// A dictionary that holds a key twice would be written with both, and read back with the last
+// only: the next write would differ. Sorted for writing, equal keys stand side by side, except
+// that an "isa" without comment goes first wherever its twin sorts.
+template <class Sorted, class KeyOf>
+void refuseDuplicateKeys(const Sorted& sorted, KeyOf keyOf) {
+  if (sorted.size() < 2) return;
+  const bool firstIsIsa = keyOf(sorted.front()) == "isa";
+  for (std::size_t i = 1; i < sorted.size(); ++i) {
+    const std::string_view key = keyOf(sorted[i]);
+    if (key == keyOf(sorted[i - 1]) || (firstIsIsa && key == "isa")) [[unlikely]] refuseDuplicate(key);
+  }
+}
+
 // The next byte of a comment that needs a look: "*" (which may start "*/"), a zero character or a
 // byte of 0x80 and above; the comment's size when there is none.
 std::size_t nextCommentBreak(std::string_view text, std::size_t from) {
@@ -279,6 +299,7 @@ class EntryWriter {
     sortStably(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) {
       return keyBefore(a->first, a->first == "isa", b->first, b->first == "isa");
     });
+    refuseDuplicateKeys(sorted, [](const auto* entry) -> std::string_view { return entry->first; });
     for (const auto* entry : sorted) {
       if (state_.multiline) tabs();
       key(entry->first);
@@ -385,6 +406,7 @@ class EntryWriter {
     sortStably(sorted.begin(), sorted.end(), [&](const auto* a, const auto* b) {
       return keyBefore(a->first.string, isIsa(a->first), b->first.string, isIsa(b->first));
     });
+    refuseDuplicateKeys(sorted, [](const auto* pair) -> std::string_view { return pair->first.string; });
     for (const auto* pair : sorted) entry(pair->first, pair->second, state_.multiline);
     close('}');
   }
@@ -426,6 +448,10 @@ class FieldsRenderer final : public PlistFields {
       out.resize(entryStart);
       throw TesselWritingError::invalidText(std::string(identifier), std::move(objectKind), std::move(key),
                                             invalid.inKey, invalid.fault);
+    } catch (DuplicateKey& duplicate) {
+      std::string objectKind(kind.empty() ? writtenIsa() : kind);
+      out.resize(entryStart);
+      throw TesselWritingError::duplicateKey(std::string(identifier), std::move(objectKind), std::move(duplicate.key));
     } catch (...) {
       out.resize(entryStart);
       throw;
@@ -702,6 +728,20 @@ void sortGroups(const PBXProj& proj, PBXNavigatorFileOrder order) {
   }
 }
 
+// The reader looks the root project up among the document's objects, and reads every project
+// object's configuration list: a root project the store does not hold (made and set as root, never
+// added), or a project whose list was cleared, would be written into a file that does not load.
+void checkProjects(const PBXProj& proj) {
+  const auto& store = *proj.objects();
+  const auto held = store.projects().find(proj.rootObjectReference->value());
+  if (!held || held != proj.rootObjectReference->getObject<PBXProject>()) {
+    throw PBXProjEncoderError::missingRootProject();
+  }
+  for (const auto& [identifier, project] : store.projects()) {
+    if (!project.buildConfigurationListReference) throw PBXProjEncoderError::emptyBuildConfigurationListReference();
+  }
+}
+
 // Reading a project file needs every project object's main group, and the root project's must be a
 // group of the file; a text without them would be written, then refused when read.
 void checkMainGroups(const PBXProj& proj) {
@@ -722,6 +762,7 @@ void checkMainGroups(const PBXProj& proj) {
 void PBXProjEncoder::encode(PBXProj& proj, const std::function<void(std::string_view)>& sink) const {
   ReferenceGenerator(outputSettings_).generateReferences(proj);
   if (!proj.rootObjectReference) throw PBXProjEncoderError::emptyProjectReference();
+  checkProjects(proj);
   checkMainGroups(proj);
   if (outputSettings_.projBuildPhaseFileOrder == PBXBuildPhaseFileOrder::byFilename) sortBuildPhases(proj);
   if (outputSettings_.projNavigatorFileOrder != PBXNavigatorFileOrder::unsorted) {
@@ -769,6 +810,8 @@ void renderEntry(std::string& out, const CommentedString& key, const PlistValue&
     EntryWriter(text, WriterState{indent, true}).entry(key, value, multiline);
   } catch (InvalidText& invalid) {
     throw TesselWritingError::invalidText({}, {}, invalid.key.value_or(key.string), invalid.inKey, invalid.fault);
+  } catch (DuplicateKey& duplicate) {
+    throw TesselWritingError::duplicateKey({}, {}, std::move(duplicate.key));
   }
   out.append(text.view());
 }
