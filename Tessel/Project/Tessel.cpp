@@ -1,5 +1,7 @@
 #include "Tessel/Project/Tessel.hpp"
 
+#include <sys/stat.h>
+
 #include "Tessel/Errors/BundleNameError.hpp"
 #include "Tessel/Errors/TesselError.hpp"
 #include "Tessel/Objects/Project/PBXProjEncoder.hpp"
@@ -131,7 +133,14 @@ void Tessel::write(const platform::FilePath& path, bool override, const PBXOutpu
   // The project file is rendered with the checks, last (rendering gives new objects their
   // identifiers): a text it cannot hold, or a graph that would not load, stops the save before the
   // folder is made or any document written.
-  const std::string project = PBXProjEncoder(outputSettings).encode(pbxproj);
+  std::string project;
+  // Room for a text about the size of the file there now: grown piece by piece, the text would be
+  // copied and its memory touched afresh several times over.
+  struct stat present {};
+  if (::stat(pbxprojPath(path).string().c_str(), &present) == 0 && S_ISREG(present.st_mode)) {
+    project.reserve(static_cast<std::size_t>(present.st_size) / 8 * 9);
+  }
+  PBXProjEncoder(outputSettings).encode(pbxproj, [&project](std::string_view piece) { project.append(piece); });
   path.createDirectories();
   writeDocument(workspacePath(path) + kWorkspaceDataFile, texts.workspace, readWorkspace_);
   pbxproj.writeEncoded(pbxprojPath(path), override, project);
