@@ -47,13 +47,18 @@ struct DuplicateKey {
 // A dictionary that holds a key twice would be written with both, and read back with the last
 // only: the next write would differ. Sorted for writing, equal keys stand side by side, except
 // that an "isa" without comment goes first wherever its twin sorts.
+// (The texts are compared by hand: more calls of the string comparison in this file would make the
+// compiler stop inlining it, and the key order of every entry would pay for a call.)
 template <class Sorted, class KeyOf>
 void refuseDuplicateKeys(const Sorted& sorted, KeyOf keyOf) {
   if (sorted.size() < 2) return;
-  const bool firstIsIsa = keyOf(sorted.front()) == "isa";
+  auto same = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+  };
+  const bool firstIsIsa = same(keyOf(sorted.front()), "isa");
   for (std::size_t i = 1; i < sorted.size(); ++i) {
     const std::string_view key = keyOf(sorted[i]);
-    if (key == keyOf(sorted[i - 1]) || (firstIsIsa && key == "isa")) [[unlikely]] refuseDuplicate(key);
+    if (same(key, keyOf(sorted[i - 1])) || (firstIsIsa && same(key, "isa"))) [[unlikely]] refuseDuplicate(key);
   }
 }
 
@@ -449,9 +454,7 @@ class FieldsRenderer final : public PlistFields {
       throw TesselWritingError::invalidText(std::string(identifier), std::move(objectKind), std::move(key),
                                             invalid.inKey, invalid.fault);
     } catch (DuplicateKey& duplicate) {
-      std::string objectKind(kind.empty() ? writtenIsa() : kind);
-      out.resize(entryStart);
-      throw TesselWritingError::duplicateKey(std::string(identifier), std::move(objectKind), std::move(duplicate.key));
+      refuseDuplicate(out, entryStart, identifier, kind, duplicate);
     } catch (...) {
       out.resize(entryStart);
       throw;
@@ -512,6 +515,15 @@ class FieldsRenderer final : public PlistFields {
       return static_cast<unsigned char>(a.key[0]) < static_cast<unsigned char>(b.key[0]);
     }
     return a.key < b.key;
+  }
+
+  // The error for a key twice in a dictionary of the entry begun at `entryStart`, which is dropped.
+  [[noreturn, gnu::cold, gnu::noinline]] void refuseDuplicate(Output& out, std::size_t entryStart,
+                                                              std::string_view identifier, std::string_view kind,
+                                                              DuplicateKey& duplicate) const {
+    std::string objectKind(kind.empty() ? writtenIsa() : kind);
+    out.resize(entryStart);
+    throw TesselWritingError::duplicateKey(std::string(identifier), std::move(objectKind), std::move(duplicate.key));
   }
 
   // The value of the entry's "isa" as written so far; empty when it is not written yet.
