@@ -32,8 +32,8 @@ std::string TesselWritingError::description() const {
     return "Invalid type for object " + className() + " that expects a " + expected();
   }
   if (kind() == Case::duplicateKey) {
-    std::string text =
-        "Cannot write the key \"" + printable(key()) + "\" twice in one dictionary of " + printable(objectKind());
+    std::string text = "Cannot write the key \"" + printable(key()) + "\" twice in one dictionary";
+    if (!objectKind().empty()) text += " of " + printable(objectKind());
     if (!identifier().empty()) text += " " + printable(identifier());
     return text;
   }
