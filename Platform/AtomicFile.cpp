@@ -83,6 +83,17 @@ bool isLockedAgainstWriting(const FilePath& target, const struct stat& info) {
   throw FileError(FileError::Case::writeFailed, path.string(), reason);
 }
 
+// Throws unless what stands at the target may be replaced by a write to `path`; fills `info` and
+// returns true when something stands there, false when nothing does.
+bool checkReplaceable(const FilePath& path, const FilePath& target, struct stat& info) {
+  if (::stat(target.string().c_str(), &info) != 0) return false;
+  if (S_ISDIR(info.st_mode)) fail(path, EISDIR);
+  // A device, pipe or socket is no document: replacing it would take it away from what uses it.
+  if (!S_ISREG(info.st_mode)) fail(path, FileError::kNotRegularFile);
+  if (isLockedAgainstWriting(target, info)) fail(path, EACCES);
+  return true;
+}
+
 // The file that a write to `path` should replace: the target of a symbolic link that leads to an
 // existing file, else the path itself.
 FilePath resolvedTarget(const FilePath& path) {
@@ -122,13 +133,8 @@ void AtomicFileWriter::open() {
   const std::size_t longestName = kMaxNameBytes - 1 - kTemporaryTail.size();
   if (name.size() > longestName) name.resize(longestName);
 
-  struct stat old {};
-  replacing_ = ::stat(target_.string().c_str(), &old) == 0;
-  if (replacing_ && S_ISDIR(old.st_mode)) fail(path, EISDIR);
-  // A device, pipe or socket is no document: replacing it would take it away from what uses it.
-  if (replacing_ && !S_ISREG(old.st_mode)) fail(path, FileError::kNotRegularFile);
-  if (replacing_ && isLockedAgainstWriting(target_, old)) fail(path, EACCES);
-  mode_ = old.st_mode & 07777;
+  struct stat existing {};
+  checkReplaceable(path, target_, existing);
 
   const std::string prefix = "." + name + ".tmp.";
   removeAbandonedTemporaries(folder, prefix);
@@ -171,7 +177,12 @@ void AtomicFileWriter::write(std::string_view bytes) {
 
 void AtomicFileWriter::commit() {
   if (descriptor_ < 0) open();
-  if (replacing_ && ::fchmod(descriptor_, mode_) != 0) fail(path_, errno);
+  // The target may have been swapped since the temporary was made (a whole render lies between):
+  // what stands there now decides, just before the rename.
+  struct stat now {};
+  const bool replacing = checkReplaceable(path_, target_, now);
+  // The new file keeps the permission bits of the one it replaces.
+  if (replacing && ::fchmod(descriptor_, now.st_mode & 07777) != 0) fail(path_, errno);
   if (::fsync(descriptor_) != 0) fail(path_, errno);
   // The temporary stays open, and so locked, until it has taken the target's name: unlocked a
   // moment earlier, another write's clean-up could take it for abandoned and remove it.

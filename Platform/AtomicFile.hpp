@@ -25,8 +25,9 @@ namespace platform {
 void writeFileAtomically(const FilePath& path, std::string_view bytes);
 
 // The same replacement, with the bytes handed over piece by piece: the temporary file is made on
-// the first write and takes the pieces as they come; `commit` flushes it to disk and renames it over
-// the target. Dropped without a commit (a failure on the way), the writer removes the temporary and
+// the first write and takes the pieces as they come; `commit` checks the target again (it may have
+// been swapped meanwhile, for a pipe say), flushes the temporary to disk and renames it over the
+// target. Dropped without a commit (a failure on the way), the writer removes the temporary and
 // leaves the target as it was. Failures throw FileError (writeFailed) as writeFileAtomically does.
 class AtomicFileWriter {
  public:
@@ -43,8 +44,6 @@ class AtomicFileWriter {
 
   FilePath path_;
   FilePath target_;
-  bool replacing_ = false;
-  unsigned mode_ = 0;
   int descriptor_ = -1;
   std::string temporaryPath_;
 };

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -26,8 +27,9 @@
 // The whole project file: bytes -> load -> write -> load -> write. Input that does not load is
 // fine when it gives a typed error; a file the library wrote must load again and write back to the
 // same bytes. Then the same with a few names and settings set through the API to texts cut from
-// the input: a save may refuse only a text that holds a zero character or is not UTF-8, and every
-// save that succeeds must load again. Any other exception, crash, hang, leak or difference is a
+// the input: a save may refuse only a text that holds a zero character or is not UTF-8, or the
+// setting appended under a key its configuration holds already, and every save that succeeds must
+// load again. Any other exception, crash, hang, leak or difference is a
 // finding.
 namespace {
 
@@ -105,8 +107,9 @@ bool writable(const std::string& text) {
 }
 
 // Sets the texts as a target's name, a group's name, a file's path and a build setting (key and
-// value); true when the document had somewhere to put them.
-bool setTexts(tessel::PBXProj& proj, const std::vector<std::string>& texts) {
+// value), appended; true when the document had somewhere to put them. `repeatedKey` tells whether
+// the configuration held that key already.
+bool setTexts(tessel::PBXProj& proj, const std::vector<std::string>& texts, bool& repeatedKey) {
   bool set = false;
   if (auto targets = proj.objects()->nativeTargets().objects(); !targets.empty()) {
     targets.front()->name = texts[0];
@@ -121,7 +124,9 @@ bool setTexts(tessel::PBXProj& proj, const std::vector<std::string>& texts) {
     set = true;
   }
   if (auto configurations = proj.objects()->buildConfigurations().objects(); !configurations.empty()) {
-    configurations.front()->buildSettings.emplace_back(texts[3], platform::PropertyList(texts[2]));
+    auto& settings = configurations.front()->buildSettings;
+    repeatedKey = std::any_of(settings.begin(), settings.end(), [&](const auto& entry) { return entry.first == texts[3]; });
+    settings.emplace_back(texts[3], platform::PropertyList(texts[2]));
     set = true;
   }
   return set;
@@ -146,12 +151,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> texts = textsFrom(std::string_view(reinterpret_cast<const char*>(data), size));
   if (texts.empty()) return 0;
   std::string edited;
+  bool repeatedKey = false;
   try {
     tessel::PBXProj proj(projectPath());  // the first write, which loads
-    if (!setTexts(proj, texts)) return 0;
+    if (!setTexts(proj, texts, repeatedKey)) return 0;
     changedByRules = changedByTheFormatsRules(proj);
     edited = tessel::PBXProjEncoder().encode(proj);
   } catch (const tessel::TesselWritingError& error) {
+    if (error.kind() == tessel::TesselWritingError::Case::duplicateKey) {
+      // The file would hold the key twice, and a reload keep the last.
+      if (!repeatedKey || error.key() != texts[3]) finding("a key given once was refused", first, error.description());
+      return 0;
+    }
     if (error.kind() != tessel::TesselWritingError::Case::invalidText) throw;
     bool anyUnwritable = false;
     for (const auto& text : texts) anyUnwritable |= !writable(text);

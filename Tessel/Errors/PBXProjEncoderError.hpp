@@ -10,16 +10,27 @@
 namespace tessel {
 
 // Writing a project file that could not be read back: its document names no root project object,
-// or a project object has no main group.
+// or one it does not hold, or a project object has no main group or no configuration list.
 class PBXProjEncoderError final : public ErrorEnumeration<PBXProjEncoderError> {
  public:
   static constexpr std::string_view kName = "PBXProjEncoderError";
-  enum class Case { emptyProjectReference, emptyMainGroupReference };
+  enum class Case {
+    emptyProjectReference,
+    emptyMainGroupReference,
+    missingRootProject,
+    emptyBuildConfigurationListReference,
+  };
 
   static PBXProjEncoderError emptyProjectReference() { return {Case::emptyProjectReference}; }
   // A project object without a main group, or a root project whose main group is not a group of
   // the document.
   static PBXProjEncoderError emptyMainGroupReference() { return {Case::emptyMainGroupReference}; }
+  // A root project that is not among the document's objects (made, set as root, never added).
+  static PBXProjEncoderError missingRootProject() { return {Case::missingRootProject}; }
+  // A project object whose build configuration list was cleared.
+  static PBXProjEncoderError emptyBuildConfigurationListReference() {
+    return {Case::emptyBuildConfigurationListReference};
+  }
 
   std::string description() const override;
 

@@ -18,6 +18,12 @@ std::string TesselWritingError::description() const {
   if (kind() == Case::invalidType) {
     return "Invalid type for object " + className() + " that expects a " + expected();
   }
+  if (kind() == Case::duplicateKey) {
+    std::string text = "Cannot write the key \"" + printable(key()) + "\" twice in one dictionary";
+    if (!objectKind().empty()) text += " of " + printable(objectKind());
+    if (!identifier().empty()) text += " " + printable(identifier());
+    return text;
+  }
   std::string text = "Cannot write ";
   if (inKey()) {
     text += key().empty() ? "a key" : "a key in \"" + printable(key()) + "\"";

@@ -19,13 +19,13 @@ struct TesselWritingErrorPayload {
   platform::TextFault fault = platform::TextFault::none;
 };
 
-// While writing, an object has a different type from the one expected, or holds a text that the
-// written file could not hold.
+// While writing, an object has a different type from the one expected, holds a text that the
+// written file could not hold, or holds a key twice in one dictionary.
 class TesselWritingError final
     : public ErrorEnumeration<TesselWritingError, TesselWritingErrorPayload> {
  public:
   static constexpr std::string_view kName = "TesselWritingError";
-  enum class Case { invalidType, invalidText };
+  enum class Case { invalidType, invalidText, duplicateKey };
 
   // `className` stands for the payload label `class`, a C++ keyword.
   static TesselWritingError invalidType(std::string className, std::string expected) {
@@ -40,6 +40,18 @@ class TesselWritingError final
   static TesselWritingError invalidText(std::string identifier, std::string kind, std::string key, bool inKey,
                                         platform::TextFault fault) {
     return {Case::invalidText, {{}, {}, std::move(identifier), std::move(kind), std::move(key), inKey, fault}};
+  }
+
+  // A key that stands twice in one dictionary of a project-file object: the file would hold both,
+  // and a reload keep only the last. The object is named by its identifier and kind; `key` is the
+  // key given twice.
+  static TesselWritingError duplicateKey(std::string identifier, std::string kind, std::string key) {
+    TesselWritingErrorPayload payload;
+    payload.identifier = std::move(identifier);
+    payload.kind = std::move(kind);
+    payload.key = std::move(key);
+    payload.inKey = true;
+    return {Case::duplicateKey, std::move(payload)};
   }
 
   const std::string& className() const { return payload().className; }

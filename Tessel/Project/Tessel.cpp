@@ -1,7 +1,10 @@
 #include "Tessel/Project/Tessel.hpp"
 
+#include <sys/stat.h>
+
 #include "Tessel/Errors/BundleNameError.hpp"
 #include "Tessel/Errors/TesselError.hpp"
+#include "Tessel/Objects/Project/PBXProjEncoder.hpp"
 
 namespace tessel {
 
@@ -88,47 +91,64 @@ Tessel::Tessel(Loaded loaded)
       userData(std::move(loaded.userData)),
       readWorkspace_(std::move(loaded.readWorkspace)) {}
 
-void Tessel::checkWritable(const platform::FilePath& path, Documents documents) const {
+Tessel::Texts Tessel::checkWritable(const platform::FilePath& path, Documents documents) const {
   for (const auto& user : userData) {
     if (!isPlainFileName(user.userName + ".xcuserdatad") || !isPlainFileName(user.userName)) {
       throw BundleNameError::invalidUserName(user.userName);
     }
   }
+  Texts texts;
   if (documents == Documents::all) {
     checkFolderCanBeMade(path);
     checkFileCanBeWritten(workspacePath(path) + kWorkspaceDataFile);
     checkFileCanBeWritten(pbxprojPath(path));
-    workspace.data.rawContents();  // a text it cannot hold stops the save here
+    texts.workspace = workspace.data.rawContents();  // a text it cannot hold stops the save here
   }
   if (sharedData) {
     const platform::FilePath folder = sharedDataPath(path);
     switch (documents) {
-      case Documents::all: sharedData->checkWritable(folder); break;
-      case Documents::schemes: sharedData->checkSchemes(folder); break;
-      case Documents::breakpoints: sharedData->checkBreakpoints(folder); break;
+      case Documents::all: texts.shared = sharedData->checkWritable(folder); break;
+      case Documents::schemes: texts.shared = sharedData->checkSchemes(folder); break;
+      case Documents::breakpoints: texts.shared = sharedData->checkBreakpoints(folder); break;
       case Documents::userData: break;
     }
   }
+  texts.users.reserve(userData.size());
   for (const auto& user : userData) {
     const platform::FilePath folder = XCUserData::path(path, user.userName);
     switch (documents) {
       case Documents::all:
-      case Documents::userData: user.checkWritable(folder); break;
-      case Documents::schemes: user.checkSchemes(folder); break;
-      case Documents::breakpoints: user.checkBreakpoints(folder); break;
+      case Documents::userData: texts.users.push_back(user.checkWritable(folder)); break;
+      case Documents::schemes: texts.users.push_back(user.checkSchemes(folder)); break;
+      case Documents::breakpoints: texts.users.push_back(user.checkBreakpoints(folder)); break;
     }
   }
+  return texts;
 }
 
 void Tessel::write(const platform::FilePath& path, bool override) { write(path, override, PBXOutputSettings{}); }
 
 void Tessel::write(const platform::FilePath& path, bool override, const PBXOutputSettings& outputSettings) {
-  checkWritable(path, Documents::all);
+  const Texts texts = checkWritable(path, Documents::all);
+  // The project file is rendered with the checks, last (rendering gives new objects their
+  // identifiers): a text it cannot hold, or a graph that would not load, stops the save before the
+  // folder is made or any document written.
+  std::string project;
+  // Room for a text about the size of the file there now: grown piece by piece, the text would be
+  // copied and its memory touched afresh several times over.
+  struct stat present {};
+  if (::stat(pbxprojPath(path).string().c_str(), &present) == 0 && S_ISREG(present.st_mode)) {
+    project.reserve(static_cast<std::size_t>(present.st_size) / 8 * 9);
+  }
+  PBXProjEncoder(outputSettings).encode(pbxproj, [&project](std::string_view piece) { project.append(piece); });
   path.createDirectories();
-  writeWorkspace(path, override);
-  writePBXProj(path, override, outputSettings);
-  writeSharedData(path, override);
-  writeUserData(path, override);
+  writeDocument(workspacePath(path) + kWorkspaceDataFile, texts.workspace, readWorkspace_);
+  pbxproj.writeEncoded(pbxprojPath(path), override, project);
+  if (sharedData) sharedData->write(sharedDataPath(path), override, *texts.shared);
+  for (std::size_t index = 0; index < userData.size(); ++index) {
+    const XCUserData& user = userData[index];
+    user.write(XCUserData::path(path, user.userName), texts.users[index]);
+  }
 }
 
 void Tessel::writeWorkspace(const platform::FilePath& path, bool) const {
@@ -144,21 +164,30 @@ void Tessel::writeSharedData(const platform::FilePath& path, bool override) {
   if (sharedData) sharedData->write(sharedDataPath(path), override);
 }
 
-void Tessel::writeUserData(const platform::FilePath& path, bool override) {
-  checkWritable(path, Documents::userData);
-  for (auto& user : userData) user.write(XCUserData::path(path, user.userName), override);
+void Tessel::writeUserData(const platform::FilePath& path, bool) {
+  const Texts texts = checkWritable(path, Documents::userData);
+  for (std::size_t index = 0; index < userData.size(); ++index) {
+    const XCUserData& user = userData[index];
+    user.write(XCUserData::path(path, user.userName), texts.users[index]);
+  }
 }
 
 void Tessel::writeSchemes(const platform::FilePath& path, bool override) {
-  checkWritable(path, Documents::schemes);
-  if (sharedData) sharedData->writeSchemes(sharedDataPath(path), override);
-  for (const auto& user : userData) user.writeSchemes(XCUserData::path(path, user.userName));
+  const Texts texts = checkWritable(path, Documents::schemes);
+  if (sharedData) sharedData->writeSchemes(sharedDataPath(path), override, *texts.shared);
+  for (std::size_t index = 0; index < userData.size(); ++index) {
+    const XCUserData& user = userData[index];
+    user.writeSchemes(XCUserData::path(path, user.userName), texts.users[index]);
+  }
 }
 
 void Tessel::writeBreakPoints(const platform::FilePath& path, bool override) {
-  checkWritable(path, Documents::breakpoints);
-  if (sharedData) sharedData->writeBreakpoints(sharedDataPath(path), override);
-  for (const auto& user : userData) user.writeBreakpoints(XCUserData::path(path, user.userName));
+  const Texts texts = checkWritable(path, Documents::breakpoints);
+  if (sharedData) sharedData->writeBreakpoints(sharedDataPath(path), override, *texts.shared);
+  for (std::size_t index = 0; index < userData.size(); ++index) {
+    const XCUserData& user = userData[index];
+    user.writeBreakpoints(XCUserData::path(path, user.userName), texts.users[index]);
+  }
 }
 
 bool Tessel::operator==(const Tessel& other) const {

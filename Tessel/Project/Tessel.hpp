@@ -37,11 +37,13 @@ class Tessel : public Writable {
 
   // Writes the bundle with the default output settings.
   void write(const platform::FilePath& path, bool override) override;
-  // Checks every scheme and user name (BundleNameError) and every document's place on disk
-  // (FileError naming a file where a folder must be, or a folder where a file must be) first; then
-  // makes the folder when needed and writes the workspace, the project file, the shared data and
-  // the user data. The first error stops the write. Documents unchanged since they were read keep
-  // their bytes.
+  // Checks every scheme and user name (BundleNameError), every document's place on disk (FileError
+  // naming a file where a folder must be, or a folder where a file must be) and every document's
+  // texts first, the project file's included (it is rendered then, with its identifiers generated:
+  // TesselWritingError, PBXProjEncoderError); a refused save changes nothing on disk. Then makes the
+  // folder when needed and writes the workspace, the project file, the shared data and the user
+  // data, each with the text the checks rendered. The first error stops the write. Documents
+  // unchanged since they were read keep their bytes.
   void write(const platform::FilePath& path, bool override, const PBXOutputSettings& outputSettings);
   void writeWorkspace(const platform::FilePath& path, bool override) const;
   void writePBXProj(const platform::FilePath& path, bool override, const PBXOutputSettings& outputSettings);
@@ -72,9 +74,15 @@ class Tessel : public Writable {
   struct Loaded;
   explicit Tessel(Loaded loaded);
   enum class Documents { all, userData, schemes, breakpoints };
+  // The texts of the XML and settings documents, rendered once by the checks and written as they are.
+  struct Texts {
+    std::string workspace;
+    std::optional<XCSharedData::Texts> shared;
+    std::vector<XCUserData::Texts> users;  // in the order of `userData`
+  };
   // Throws what writing these documents into the bundle at `path` would run into, before anything
-  // is written.
-  void checkWritable(const platform::FilePath& path, Documents documents) const;
+  // is written; gives the texts it rendered on the way.
+  Texts checkWritable(const platform::FilePath& path, Documents documents) const;
 
   std::optional<ReadDocument> readWorkspace_;
 };

@@ -37,11 +37,12 @@ std::vector<XCScheme> SchemeFolder::read(const platform::FilePath& folder, std::
 }
 
 void SchemeFolder::write(const platform::FilePath& folder, const std::vector<XCScheme>& schemes,
-                         const std::map<std::string, ReadDocument>& read, bool removeGone) {
-  for (const auto& scheme : schemes) {
-    const std::string fileName = schemeFileName(scheme);
+                         const std::vector<std::string>& texts, const std::map<std::string, ReadDocument>& read,
+                         bool removeGone) {
+  for (std::size_t index = 0; index < schemes.size(); ++index) {
+    const std::string fileName = schemeFileName(schemes[index]);
     auto found = read.find(fileName);
-    writeDocument(folder + fileName, scheme.rawContents(),
+    writeDocument(folder + fileName, texts.at(index),
                   found == read.end() ? std::nullopt : std::optional<ReadDocument>(found->second));
   }
   if (!removeGone) return;
@@ -53,7 +54,8 @@ void SchemeFolder::write(const platform::FilePath& folder, const std::vector<XCS
   }
 }
 
-void SchemeFolder::checkWritable(const platform::FilePath& folder, const std::vector<XCScheme>& schemes) {
+std::vector<std::string> SchemeFolder::checkWritable(const platform::FilePath& folder,
+                                                     const std::vector<XCScheme>& schemes) {
   for (const auto& scheme : schemes) {
     if (!isPlainFileName(schemeFileName(scheme)) || !isPlainFileName(scheme.name)) {
       throw BundleNameError::invalidSchemeName(scheme.name);
@@ -61,7 +63,10 @@ void SchemeFolder::checkWritable(const platform::FilePath& folder, const std::ve
   }
   for (const auto& scheme : schemes) checkFileCanBeWritten(folder + schemeFileName(scheme));
   // A text a scheme cannot hold stops the save before any document is written.
-  for (const auto& scheme : schemes) scheme.rawContents();
+  std::vector<std::string> texts;
+  texts.reserve(schemes.size());
+  for (const auto& scheme : schemes) texts.push_back(scheme.rawContents());
+  return texts;
 }
 
 platform::FilePath breakpointListFile(const platform::FilePath& dataFolder) {
@@ -93,46 +98,54 @@ XCSharedData::XCSharedData(const platform::FilePath& path) {
 }
 
 void XCSharedData::writeSchemes(const platform::FilePath& path, bool override) const {
-  SchemeFolder::write(path + "xcschemes", schemes, readSchemes_, override);
+  writeSchemes(path, override, checkSchemes(path));
 }
 
 void XCSharedData::writeBreakpoints(const platform::FilePath& path, bool override) const {
+  writeBreakpoints(path, override, checkBreakpoints(path));
+}
+
+void XCSharedData::writeSchemes(const platform::FilePath& path, bool override, const Texts& texts) const {
+  SchemeFolder::write(path + "xcschemes", schemes, texts.schemes, readSchemes_, override);
+}
+
+void XCSharedData::writeBreakpoints(const platform::FilePath& path, bool override, const Texts& texts) const {
   const platform::FilePath file = breakpointListFile(path);
   if (breakpoints) {
-    writeDocument(file, breakpoints->rawContents(), readBreakpoints_);
+    writeDocument(file, texts.breakpoints.value(), readBreakpoints_);
   } else if (override && readBreakpoints_) {
     file.remove();  // read, and removed by the caller since
   }
 }
 
-void XCSharedData::checkSchemes(const platform::FilePath& path) const {
-  SchemeFolder::checkWritable(path + "xcschemes", schemes);
+XCSharedData::Texts XCSharedData::checkSchemes(const platform::FilePath& path) const {
+  return Texts{SchemeFolder::checkWritable(path + "xcschemes", schemes), std::nullopt, std::nullopt};
 }
 
-void XCSharedData::checkBreakpoints(const platform::FilePath& path) const {
-  if (!breakpoints) return;
+XCSharedData::Texts XCSharedData::checkBreakpoints(const platform::FilePath& path) const {
+  if (!breakpoints) return {};
   checkFileCanBeWritten(breakpointListFile(path));
-  breakpoints->rawContents();
+  return Texts{{}, breakpoints->rawContents(), std::nullopt};
 }
 
-void XCSharedData::checkWritable(const platform::FilePath& path) const {
-  checkSchemes(path);
-  checkBreakpoints(path);
+XCSharedData::Texts XCSharedData::checkWritable(const platform::FilePath& path) const {
+  Texts texts = checkSchemes(path);
+  texts.breakpoints = checkBreakpoints(path).breakpoints;
   checkFolderCanBeMade(path);
   if (workspaceSettings) {
     checkFileCanBeWritten(path + kSettingsFile);
-    writePropertyListDocument(workspaceSettings->encode(), "WorkspaceSettings");
+    texts.settings = writePropertyListDocument(workspaceSettings->encode(), "WorkspaceSettings");
   }
+  return texts;
 }
 
-void XCSharedData::write(const platform::FilePath& path, bool override) {
-  checkWritable(path);
-  writeSchemes(path, override);
-  writeBreakpoints(path, override);
+void XCSharedData::write(const platform::FilePath& path, bool override) { write(path, override, checkWritable(path)); }
+
+void XCSharedData::write(const platform::FilePath& path, bool override, const Texts& texts) const {
+  writeSchemes(path, override, texts);
+  writeBreakpoints(path, override, texts);
   path.createDirectories();
-  if (workspaceSettings) {
-    writeDocument(path + kSettingsFile, writePropertyListDocument(workspaceSettings->encode(), "WorkspaceSettings"), readSettings_);
-  }
+  if (workspaceSettings) writeDocument(path + kSettingsFile, texts.settings.value(), readSettings_);
 }
 
 platform::FilePath XCSharedData::path(const platform::FilePath& bundle) { return bundle + "xcshareddata"; }

@@ -27,13 +27,9 @@ XCUserData::XCUserData(const platform::FilePath& path) {
   breakpoints = readBreakpointList(path, readBreakpoints_);
 }
 
-void XCUserData::writeSchemes(const platform::FilePath& path) const {
-  SchemeFolder::write(path + "xcschemes", schemes, readSchemes_, false);
-}
+void XCUserData::writeSchemes(const platform::FilePath& path) const { writeSchemes(path, checkSchemes(path)); }
 
-void XCUserData::writeBreakpoints(const platform::FilePath& path) const {
-  if (breakpoints) writeDocument(breakpointListFile(path), breakpoints->rawContents(), readBreakpoints_);
-}
+void XCUserData::writeBreakpoints(const platform::FilePath& path) const { writeBreakpoints(path, checkBreakpoints(path)); }
 
 void XCUserData::writeSchemeManagement(const platform::FilePath& path) const {
   if (schemeManagement) {
@@ -42,30 +38,40 @@ void XCUserData::writeSchemeManagement(const platform::FilePath& path) const {
   }
 }
 
-void XCUserData::checkSchemes(const platform::FilePath& path) const {
-  SchemeFolder::checkWritable(path + "xcschemes", schemes);
+void XCUserData::writeSchemes(const platform::FilePath& path, const Texts& texts) const {
+  SchemeFolder::write(path + "xcschemes", schemes, texts.schemes, readSchemes_, false);
 }
 
-void XCUserData::checkBreakpoints(const platform::FilePath& path) const {
-  if (!breakpoints) return;
+void XCUserData::writeBreakpoints(const platform::FilePath& path, const Texts& texts) const {
+  if (breakpoints) writeDocument(breakpointListFile(path), texts.breakpoints.value(), readBreakpoints_);
+}
+
+XCUserData::Texts XCUserData::checkSchemes(const platform::FilePath& path) const {
+  return Texts{SchemeFolder::checkWritable(path + "xcschemes", schemes), std::nullopt, std::nullopt};
+}
+
+XCUserData::Texts XCUserData::checkBreakpoints(const platform::FilePath& path) const {
+  if (!breakpoints) return {};
   checkFileCanBeWritten(breakpointListFile(path));
-  breakpoints->rawContents();
+  return Texts{{}, breakpoints->rawContents(), std::nullopt};
 }
 
-void XCUserData::checkWritable(const platform::FilePath& path) const {
-  checkSchemes(path);
-  checkBreakpoints(path);
+XCUserData::Texts XCUserData::checkWritable(const platform::FilePath& path) const {
+  Texts texts = checkSchemes(path);
+  texts.breakpoints = checkBreakpoints(path).breakpoints;
   if (schemeManagement) {
     checkFileCanBeWritten(managementFile(path));
-    writePropertyListDocument(schemeManagement->encode(), "XCSchemeManagement");
+    texts.schemeManagement = writePropertyListDocument(schemeManagement->encode(), "XCSchemeManagement");
   }
+  return texts;
 }
 
-void XCUserData::write(const platform::FilePath& path, bool) {
-  checkWritable(path);
-  writeSchemes(path);
-  writeBreakpoints(path);
-  writeSchemeManagement(path);
+void XCUserData::write(const platform::FilePath& path, bool) { write(path, checkWritable(path)); }
+
+void XCUserData::write(const platform::FilePath& path, const Texts& texts) const {
+  writeSchemes(path, texts);
+  writeBreakpoints(path, texts);
+  if (schemeManagement) writeDocument(managementFile(path), texts.schemeManagement.value(), readSchemeManagement_);
 }
 
 platform::FilePath XCUserData::path(const platform::FilePath& bundle) { return bundle + "xcuserdata"; }

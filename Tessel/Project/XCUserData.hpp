@@ -34,20 +34,35 @@ class XCUserData : public Writable {
   std::optional<XCSchemeManagement> schemeManagement;
   std::optional<XCBreakpointList> breakpoints;
 
+  // The texts of the folder's documents, rendered once by the checks and written as they are.
+  struct Texts {
+    std::vector<std::string> schemes;  // in the order of `schemes`
+    std::optional<std::string> breakpoints;
+    std::optional<std::string> schemeManagement;
+  };
+
   // Writes the schemes, the breakpoint list and the scheme management into the user folder;
   // nothing is deleted, and a document unchanged since it was read keeps its bytes. A user with no
   // documents gets no folder.
   // Checks every document's name, place and texts first (BundleNameError, FileError,
   // TesselWritingError), then writes.
   void write(const platform::FilePath& path, bool override) override;
+  // The same with the texts that `checkWritable` gave for this path.
+  void write(const platform::FilePath& path, const Texts& texts) const;
+  // The schemes only, or the breakpoint list only, checked first; the scheme management only.
   void writeSchemes(const platform::FilePath& path) const;
   void writeBreakpoints(const platform::FilePath& path) const;
   void writeSchemeManagement(const platform::FilePath& path) const;
+  // The schemes only, or the breakpoint list only, with the texts that `checkSchemes` or
+  // `checkBreakpoints` gave.
+  void writeSchemes(const platform::FilePath& path, const Texts& texts) const;
+  void writeBreakpoints(const platform::FilePath& path, const Texts& texts) const;
 
-  // What `write` checks before it writes anything, and its parts for schemes and breakpoints.
-  void checkWritable(const platform::FilePath& path) const;
-  void checkSchemes(const platform::FilePath& path) const;
-  void checkBreakpoints(const platform::FilePath& path) const;
+  // What `write` checks before it writes anything, and its parts for schemes and breakpoints; each
+  // gives the texts it rendered on the way.
+  Texts checkWritable(const platform::FilePath& path) const;
+  Texts checkSchemes(const platform::FilePath& path) const;
+  Texts checkBreakpoints(const platform::FilePath& path) const;
 
   // The bundle path joined with "xcuserdata", and with the user's folder.
   static platform::FilePath path(const platform::FilePath& bundle);

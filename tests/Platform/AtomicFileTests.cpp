@@ -12,6 +12,7 @@
 #include <csignal>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -189,6 +190,58 @@ TEST(AtomicFileTest, OnlyARegularFileIsReplaced) {
       EXPECT_EQ(info.st_mode & S_IFMT, node.type);
       EXPECT_EQ(entryNames(folder.path()).size(), throughLink ? 2u : 1u);
     }
+  }
+}
+
+// The target is checked when the temporary is made and again just before the rename: what stands
+// there then (swapped meanwhile, while a long text was written) decides.
+TEST(AtomicFileTest, ATargetSwappedDuringTheWriteIsCheckedAgain) {
+  struct Case {
+    const char* name;
+    bool throughLink;  // the write names a link to the file
+    std::function<void(const FilePath& folder)> swap;  // replaces "file" meanwhile
+  };
+  auto fifo = [](const FilePath& at) {
+    ::unlink(at.string().c_str());
+    ASSERT_EQ(::mkfifo(at.string().c_str(), 0644), 0);
+  };
+  const Case cases[] = {
+      {"for a fifo", false, [&](const FilePath& folder) { fifo(folder + "file"); }},
+      {"for a link to a fifo", false,
+       [&](const FilePath& folder) {
+         fifo(folder + "pipe");
+         ::unlink((folder + "file").string().c_str());
+         ASSERT_EQ(::symlink("pipe", (folder + "file").string().c_str()), 0);
+       }},
+      {"behind a link, for a fifo", true, [&](const FilePath& folder) { fifo(folder + "file"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder folder;
+    FilePath target = folder.file("file", "old");
+    if (c.throughLink) {
+      target = folder.path() + "link";
+      ASSERT_EQ(::symlink("file", target.string().c_str()), 0);
+    }
+    std::optional<platform::AtomicFileWriter> writer(std::in_place, target);
+    writer->write("new");
+    c.swap(folder.path());
+    // What the swap made, less the hidden temporary.
+    std::vector<std::string> swapped = entryNames(folder.path());
+    std::erase_if(swapped, [](const std::string& name) { return name.starts_with("."); });
+    try {
+      writer->commit();
+      ADD_FAILURE() << "committed";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.errorNumber(), FileError::kNotRegularFile);
+      EXPECT_EQ(error.path(), target.string());
+    }
+    writer.reset();
+    struct stat info {};
+    ASSERT_EQ(::stat((folder.path() + "file").string().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    // Nothing is left behind: the temporary is gone, and the names are those the swap made.
+    EXPECT_EQ(entryNames(folder.path()), swapped);
   }
 }
 

@@ -35,6 +35,31 @@ struct InvalidText {
   throw InvalidText{fault, false, std::nullopt};
 }
 
+// A key given twice in one dictionary, on its way out to the entry that holds it.
+struct DuplicateKey {
+  std::string key;
+};
+
+[[noreturn, gnu::cold, gnu::noinline]] void refuseDuplicate(std::string_view key) { throw DuplicateKey{std::string(key)}; }
+
+// A dictionary that holds a key twice would be written with both, and read back with the last
+// only: the next write would differ. Sorted for writing, equal keys stand side by side, except
+// that an "isa" without comment goes first wherever its twin sorts.
+// (The texts are compared by hand: more calls of the string comparison in this file would make the
+// compiler stop inlining it, and the key order of every entry would pay for a call.)
+template <class Sorted, class KeyOf>
+void refuseDuplicateKeys(const Sorted& sorted, KeyOf keyOf) {
+  if (sorted.size() < 2) return;
+  auto same = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+  };
+  const bool firstIsIsa = same(keyOf(sorted.front()), "isa");
+  for (std::size_t i = 1; i < sorted.size(); ++i) {
+    const std::string_view key = keyOf(sorted[i]);
+    if (same(key, keyOf(sorted[i - 1])) || (firstIsIsa && same(key, "isa"))) [[unlikely]] refuseDuplicate(key);
+  }
+}
+
 // Where the writer is: how many tabs start a line, and whether lines are broken at all.
 struct WriterState {
   unsigned indent = 0;
@@ -259,6 +284,7 @@ class EntryWriter {
     sortStably(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) {
       return keyBefore(a->first, a->first == "isa", b->first, b->first == "isa");
     });
+    refuseDuplicateKeys(sorted, [](const auto* entry) -> std::string_view { return entry->first; });
     for (const auto* entry : sorted) {
       if (state_.multiline) tabs();
       key(entry->first);
@@ -351,6 +377,7 @@ class EntryWriter {
     sortStably(sorted.begin(), sorted.end(), [&](const auto* a, const auto* b) {
       return keyBefore(a->first.string, isIsa(a->first), b->first.string, isIsa(b->first));
     });
+    refuseDuplicateKeys(sorted, [](const auto* pair) -> std::string_view { return pair->first.string; });
     for (const auto* pair : sorted) entry(pair->first, pair->second, state_.multiline);
     close('}');
   }
@@ -392,6 +419,8 @@ class FieldsRenderer final : public PlistFields {
       out.resize(entryStart);
       throw TesselWritingError::invalidText(std::string(identifier), std::move(objectKind), std::move(key),
                                             invalid.inKey, invalid.fault);
+    } catch (DuplicateKey& duplicate) {
+      refuseDuplicate(out, entryStart, identifier, kind, duplicate);
     } catch (...) {
       out.resize(entryStart);
       throw;
@@ -452,6 +481,15 @@ class FieldsRenderer final : public PlistFields {
       return static_cast<unsigned char>(a.key[0]) < static_cast<unsigned char>(b.key[0]);
     }
     return a.key < b.key;
+  }
+
+  // The error for a key twice in a dictionary of the entry begun at `entryStart`, which is dropped.
+  [[noreturn, gnu::cold, gnu::noinline]] void refuseDuplicate(Output& out, std::size_t entryStart,
+                                                              std::string_view identifier, std::string_view kind,
+                                                              DuplicateKey& duplicate) const {
+    std::string objectKind(kind.empty() ? writtenIsa() : kind);
+    out.resize(entryStart);
+    throw TesselWritingError::duplicateKey(std::string(identifier), std::move(objectKind), std::move(duplicate.key));
   }
 
   // The value of the entry's "isa" as written so far; empty when it is not written yet.
@@ -668,6 +706,20 @@ void sortGroups(const PBXProj& proj, PBXNavigatorFileOrder order) {
   }
 }
 
+// The reader looks the root project up among the document's objects, and reads every project
+// object's configuration list: a root project the store does not hold (made and set as root, never
+// added), or a project whose list was cleared, would be written into a file that does not load.
+void checkProjects(const PBXProj& proj) {
+  const auto& store = *proj.objects();
+  const auto held = store.projects().find(proj.rootObjectReference->value());
+  if (!held || held != proj.rootObjectReference->getObject<PBXProject>()) {
+    throw PBXProjEncoderError::missingRootProject();
+  }
+  for (const auto& [identifier, project] : store.projects()) {
+    if (!project.buildConfigurationListReference) throw PBXProjEncoderError::emptyBuildConfigurationListReference();
+  }
+}
+
 // Reading a project file needs every project object's main group, and the root project's must be a
 // group of the file; a text without them would be written, then refused when read.
 void checkMainGroups(const PBXProj& proj) {
@@ -688,6 +740,7 @@ void checkMainGroups(const PBXProj& proj) {
 void PBXProjEncoder::encode(PBXProj& proj, const std::function<void(std::string_view)>& sink) const {
   ReferenceGenerator(outputSettings_).generateReferences(proj);
   if (!proj.rootObjectReference) throw PBXProjEncoderError::emptyProjectReference();
+  checkProjects(proj);
   checkMainGroups(proj);
   if (outputSettings_.projBuildPhaseFileOrder == PBXBuildPhaseFileOrder::byFilename) sortBuildPhases(proj);
   if (outputSettings_.projNavigatorFileOrder != PBXNavigatorFileOrder::unsorted) {
@@ -735,6 +788,8 @@ void renderEntry(std::string& out, const CommentedString& key, const PlistValue&
     EntryWriter(text, WriterState{indent, true}).entry(key, value, multiline);
   } catch (InvalidText& invalid) {
     throw TesselWritingError::invalidText({}, {}, invalid.key.value_or(key.string), invalid.inKey, invalid.fault);
+  } catch (DuplicateKey& duplicate) {
+    throw TesselWritingError::duplicateKey({}, {}, std::move(duplicate.key));
   }
   out.append(text.view());
 }

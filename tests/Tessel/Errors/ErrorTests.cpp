@@ -69,6 +69,9 @@ TEST(LibraryErrorsTest, EveryCaseHasItsDescriptionDomainCodeAndTheGenericUserTex
       row(TesselWritingError::invalidText({}, "EnvironmentVariable", "value", false, platform::TextFault::notXMLCharacter),
           "Tessel.TesselWritingError", 1,
           "Cannot write the text of \"value\" of EnvironmentVariable: the text holds a character that XML cannot hold"),
+      row(TesselWritingError::duplicateKey("0A1B2C", "XCBuildConfiguration", "SDKROOT"),
+          "Tessel.TesselWritingError", 2,
+          "Cannot write the key \"SDKROOT\" twice in one dictionary of XCBuildConfiguration 0A1B2C"),
       row(PBXObjectError::unknownElement("PBXFancyPhase"), "Tessel.PBXObjectError", 0,
           "The element PBXFancyPhase is not supported."),
       row(PBXObjectError::objectNotFound("0A1B2C"), "Tessel.PBXObjectError", 1,
@@ -107,6 +110,10 @@ TEST(LibraryErrorsTest, EveryCaseHasItsDescriptionDomainCodeAndTheGenericUserTex
           "PBXProj should contain a reference to the Tessel object that represents the project"),
       row(PBXProjEncoderError::emptyMainGroupReference(), "Tessel.PBXProjEncoderError", 1,
           "PBXProject should contain a reference to the PBXGroup that is the main group of the project"),
+      row(PBXProjEncoderError::missingRootProject(), "Tessel.PBXProjEncoderError", 2,
+          "PBXProj should contain among its objects the PBXProject that its root object reference names"),
+      row(PBXProjEncoderError::emptyBuildConfigurationListReference(), "Tessel.PBXProjEncoderError", 3,
+          "PBXProject should contain a reference to the XCConfigurationList of the project's build configurations"),
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.description);

@@ -14,6 +14,8 @@
 #include "Tessel/Errors/BundleNameError.hpp"
 #include "Tessel/Errors/TesselError.hpp"
 #include "Tessel/Errors/TesselWritingError.hpp"
+#include "Tessel/Objects/Configuration/XCBuildConfiguration.hpp"
+#include "Tessel/Objects/Files/PBXGroup.hpp"
 #include "Tessel/Objects/Project/PBXProject.hpp"
 #include "Tessel/Project/Tessel.hpp"
 
@@ -185,6 +187,69 @@ TEST(TesselBundleTest, TextsADocumentCannotHoldAreRefusedBeforeAnythingIsWritten
     EXPECT_EQ(readFile(bundle / "project.pbxproj"), project);
     EXPECT_EQ(readFile(bundle / "xcshareddata/xcschemes/App.xcscheme"), scheme);
     EXPECT_FALSE(fs::exists(bundle / "project.xcworkspace"));
+  }
+}
+
+// A project file the save refuses (a text it cannot hold, a key twice, a graph that would not load)
+// is refused before anything is written: an existing bundle keeps its workspace data (changed in
+// the model) and its project file, and a save to a new path makes no folder.
+TEST(TesselBundleTest, ARefusedProjectFileLeavesEverythingOnDiskAsItWas) {
+  std::shared_ptr<PBXProject> held;  // a root project the document does not hold
+  struct Case {
+    const char* what;
+    std::function<void(Tessel&)> edit;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"a group name with a zero character",
+       [](Tessel& bundle) { bundle.pbxproj.rootGroup()->name = std::string("a\0b", 3); }, "Tessel.TesselWritingError:1"},
+      {"a build setting appended again",
+       [](Tessel& bundle) {
+         bundle.pbxproj.objects()->buildConfigurations().objects().front()->buildSettings.emplace_back(
+             "PRODUCT_NAME", platform::PropertyList("Other"));
+       },
+       "Tessel.TesselWritingError:2"},
+      {"a root project the document does not hold",
+       [&](Tessel& bundle) {
+         held = PBXObject::create<PBXProject>("App", bundle.pbxproj.rootProject()->buildConfigurationList(),
+                                              "Xcode 14.0", bundle.pbxproj.rootGroup());
+         bundle.pbxproj.setRootObject(held);
+       },
+       "Tessel.PBXProjEncoderError:2"},
+      {"the root project's configuration list cleared",
+       [](Tessel& bundle) { bundle.pbxproj.rootProject()->buildConfigurationListReference = nullptr; },
+       "Tessel.PBXProjEncoderError:3"},
+  };
+  auto failureOf = [](const std::function<void()>& call) -> std::string {
+    try {
+      call();
+    } catch (const platform::Error& error) {
+      return error.domain() + ":" + std::to_string(error.code());
+    }
+    return "no error";
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path bundle = bundleWithData("refused");
+    Tessel(bundle.string()).writePathString(bundle.string(), true);  // the bundle with its workspace
+    const fs::path workspaceData = bundle / "project.xcworkspace/contents.xcworkspacedata";
+    const std::string workspace = readFile(workspaceData);
+    const std::string project = readFile(bundle / "project.pbxproj");
+    const std::string scheme = readFile(bundle / "xcshareddata/xcschemes/App.xcscheme");
+
+    Tessel loaded(bundle.string());
+    loaded.workspace.data.children.push_back(
+        XCWorkspaceDataElement::file(XCWorkspaceDataFileRef(XCWorkspaceDataElementLocationType::group("Other"))));
+    loaded.sharedData->schemes[0].version = "9.9";
+    c.edit(loaded);
+    EXPECT_EQ(failureOf([&] { loaded.writePathString(bundle.string(), true); }), c.failure);
+    EXPECT_EQ(readFile(workspaceData), workspace);
+    EXPECT_EQ(readFile(bundle / "project.pbxproj"), project);
+    EXPECT_EQ(readFile(bundle / "xcshareddata/xcschemes/App.xcscheme"), scheme);
+
+    const fs::path fresh = bundle.parent_path() / "New" / "App.xcodeproj";
+    EXPECT_EQ(failureOf([&] { loaded.writePathString(fresh.string(), true); }), c.failure);
+    EXPECT_FALSE(fs::exists(fresh.parent_path()));
   }
 }
 

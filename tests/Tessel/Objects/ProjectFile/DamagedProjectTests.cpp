@@ -118,15 +118,15 @@ TEST(DamagedProjectTest, NewObjectsOutsideTheStoreGetGeneratedIdentifiers) {
     EXPECT_EQ(text.find("TEMP_"), std::string::npos) << text;
   }
   {
-    // A root project that the caller holds.
+    // A root project that the caller holds: it gets its identifier, and the file, which would not
+    // load without it, is refused.
     PBXProj proj{platform::FilePath(kFixture.string())};
     auto project = PBXObject::create<PBXProject>(
         "Lanternfish", proj.objects()->configurationLists().find("0A0000000000000000000007"), "Xcode 14.0",
         proj.rootGroup());
     proj.setRootObject(project);
-    const std::string text = PBXProjEncoder().encode(proj);
+    EXPECT_EQ(failureOf([&] { PBXProjEncoder().encode(proj); }), "Tessel.PBXProjEncoderError:2");
     EXPECT_FALSE(project->reference()->isTemporary());
-    EXPECT_EQ(text.find("TEMP_"), std::string::npos) << text;
   }
 }
 

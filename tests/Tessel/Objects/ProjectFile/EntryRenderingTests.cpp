@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "Tessel/Errors/TesselWritingError.hpp"
 #include "Tessel/Objects/BuildPhase/PBXBuildFile.hpp"
 #include "Tessel/Objects/Configuration/XCBuildConfiguration.hpp"
 #include "Tessel/Objects/Project/PBXProjEncoder.hpp"
@@ -91,6 +92,39 @@ TEST(EntryRenderingTest, EveryKindRendersTheSameStraightFromTheObjectAsFromItsTr
     EXPECT_EQ(direct, fromTree);
   }
   EXPECT_EQ(objects.store->buildPhaseFile().size(), 3u);
+}
+
+// A value tree whose dictionary holds one key text twice (also with different comments, and "isa",
+// which goes first wherever its twin sorts) is refused, naming the key.
+TEST(EntryRenderingTest, AKeyTextTwiceInADictionaryIsRefused) {
+  struct Case {
+    const char* name;
+    PlistValue::Dictionary entries;
+    const char* key;  // none when it renders
+  };
+  const Case cases[] = {
+      {"side by side", {{"b", "1"}, {"a", "2"}, {"b", "3"}}, "b"},
+      {"with different comments", {{CommentedString("b", "one"), "1"}, {CommentedString("b", "two"), "2"}}, "b"},
+      {"isa with and without comment",
+       {{CommentedString("isa", "kind"), "1"}, {"a", "2"}, {"isa", "3"}, {"z", "4"}}, "isa"},
+      {"distinct keys", {{"isa", "1"}, {"B", "2"}, {"b", "3"}, {"bb", "4"}}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Appended as a caller can: the constructors keep one value per key.
+    PlistValue value = PlistValue::makeDictionary({});
+    *value.dictionary() = c.entries;
+    std::string out;
+    try {
+      renderEntry(out, "settings", value, true, 2);
+      EXPECT_EQ(c.key, nullptr) << out;
+    } catch (const TesselWritingError& error) {
+      ASSERT_NE(c.key, nullptr) << error.description();
+      EXPECT_EQ(error.kind(), TesselWritingError::Case::duplicateKey);
+      EXPECT_EQ(error.key(), c.key);
+      EXPECT_EQ(out, "");
+    }
+  }
 }
 
 }  // namespace

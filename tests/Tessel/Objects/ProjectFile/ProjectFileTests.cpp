@@ -186,58 +186,143 @@ TEST(ProjectFileTest, WritingRules) {
   EXPECT_EQ(readFile(path.string()), "before");
 }
 
-// A project file that would be refused when read is not written: every project object needs a
-// main group, and the root project's must be a group of the document.
-TEST(ProjectFileTest, AProjectWithoutMainGroupCannotBeWritten) {
+// A project file that would be refused when read is not written: the root project must be one of
+// the document's objects, and every project object needs a configuration list and a main group
+// (the root project's a group of the document).
+TEST(ProjectFileTest, AGraphTheReaderWouldRefuseIsNotWritten) {
   const fs::path folder = scratch("main-group");
   struct Case {
     const char* name;
     std::function<void(PBXProj&)> edit;
-    bool writes;
+    const char* failure;  // "no error" when it is written, and loads
   };
   auto root = [](PBXProj& proj) { return proj.rootProject(); };
   auto make = [](PBXProj& proj, std::shared_ptr<PBXGroup> group) {
     return PBXObject::create<PBXProject>("Other", proj.objects()->configurationLists().find("0A0000000000000000000007"),
                                          "Xcode 14.0", std::move(group));
   };
+  std::shared_ptr<PBXProject> held;  // a project the caller holds, outside the document
+  const char* noMainGroup = "Tessel.PBXProjEncoderError:1";
+  const char* noList = "Tessel.PBXProjEncoderError:3";
   const Case cases[] = {
-      {"cleared", [&](PBXProj& proj) { root(proj)->mainGroupReference = nullptr; }, false},
-      {"naming no object",
+      {"main group cleared", [&](PBXProj& proj) { root(proj)->mainGroupReference = nullptr; }, noMainGroup},
+      {"main group naming no object",
        [&](PBXProj& proj) {
          root(proj)->mainGroupReference = PBXObjectReference::makePermanent("0A00000000000000000000FF", proj.objects());
        },
-       false},
-      {"naming a target", [&](PBXProj& proj) { root(proj)->mainGroupReference = root(proj)->targetReferences[0]; },
-       false},
-      {"a group the document does not hold",
-       [&](PBXProj& proj) { root(proj)->setMainGroup(PBXObject::create<PBXGroup>(PBXSourceTree::group())); }, false},
-      {"a root project made without one",
+       noMainGroup},
+      {"main group naming a target",
+       [&](PBXProj& proj) { root(proj)->mainGroupReference = root(proj)->targetReferences[0]; }, noMainGroup},
+      {"a main group the document does not hold",
+       [&](PBXProj& proj) { root(proj)->setMainGroup(PBXObject::create<PBXGroup>(PBXSourceTree::group())); },
+       noMainGroup},
+      {"a root project made without a main group",
        [&](PBXProj& proj) {
          auto project = make(proj, nullptr);
          proj.add(project);
          proj.setRootObject(project);
        },
-       false},
-      {"another project without one", [&](PBXProj& proj) { proj.add(make(proj, nullptr)); }, false},
-      {"a new group of the document",
+       noMainGroup},
+      {"another project without a main group", [&](PBXProj& proj) { proj.add(make(proj, nullptr)); }, noMainGroup},
+      {"a new main group of the document",
        [&](PBXProj& proj) {
          auto group = PBXObject::create<PBXGroup>(PBXSourceTree::group());
          proj.add(group);
          root(proj)->setMainGroup(group);
        },
-       true},
+       "no error"},
+      {"a root project the document does not hold",
+       [&](PBXProj& proj) {
+         held = make(proj, proj.rootGroup());
+         proj.setRootObject(held);
+       },
+       "Tessel.PBXProjEncoderError:2"},
+      {"the root project's configuration list cleared",
+       [&](PBXProj& proj) { root(proj)->buildConfigurationListReference = nullptr; }, noList},
+      {"another project's configuration list cleared",
+       [&](PBXProj& proj) {
+         auto project = make(proj, proj.rootGroup());
+         project->setBuildConfigurationList(nullptr);
+         proj.add(project);
+       },
+       noList},
   };
-  for (const auto& [name, edit, writes] : cases) {
+  for (const auto& [name, edit, failure] : cases) {
     SCOPED_TRACE(name);
     auto path = saved(folder, readFile(kFixture));
     PBXProj proj{path};
     edit(proj);
     path.write("before");
-    if (writes) {
-      proj.write(path, true);
+    const std::string written = failureOf([&] { proj.write(path, true); });
+    EXPECT_EQ(written, failure);
+    if (written == "no error") {
       EXPECT_EQ(failureOf([&] { PBXProj{path}; }), "no error");
     } else {
-      EXPECT_EQ(failureOf([&] { proj.write(path, true); }), "Tessel.PBXProjEncoderError:1");
+      EXPECT_EQ(readFile(path.string()), "before");
+    }
+  }
+}
+
+// A key twice in one dictionary would be written twice and read back once: the save is refused,
+// naming the object and the key, and the file stays as it was. Keys that differ (in case only, say)
+// are no repeat.
+TEST(ProjectFileTest, AKeyTwiceInADictionaryIsRefused) {
+  const fs::path folder = scratch("duplicate-key");
+  struct Case {
+    const char* name;
+    std::function<void(PBXProj&)> edit;
+    const char* identifier;  // of the object named; none when the file is written
+    const char* kind;
+    const char* key;
+  };
+  auto settings = [](PBXProj& proj) -> platform::PlistDictionary& {
+    return proj.objects()->buildConfigurations().find("0A0000000000000000000008")->buildSettings;
+  };
+  const Case cases[] = {
+      {"a build setting appended again",
+       [&](PBXProj& proj) { settings(proj).emplace_back("PRODUCT_NAME", platform::PropertyList("Other")); },
+       "0A0000000000000000000008", "XCBuildConfiguration", "PRODUCT_NAME"},
+      {"a new build setting appended twice",
+       [&](PBXProj& proj) {
+         settings(proj).emplace_back("OTHER_FLAGS", platform::PropertyList("-a"));
+         settings(proj).emplace_back("OTHER_FLAGS", platform::PropertyList("-a"));
+       },
+       "0A0000000000000000000008", "XCBuildConfiguration", "OTHER_FLAGS"},
+      {"a key twice inside a setting",
+       [&](PBXProj& proj) {
+         settings(proj).emplace_back("NESTED", platform::PlistDictionary{{"b", platform::PropertyList("1")},
+                                                                         {"a", platform::PropertyList("2")},
+                                                                         {"b", platform::PropertyList("3")}});
+       },
+       "0A0000000000000000000008", "XCBuildConfiguration", "b"},
+      {"a project attribute appended again",
+       [&](PBXProj& proj) { proj.rootProject()->attributes.emplace_back("LastUpgradeCheck", platform::PropertyList("1500")); },
+       "0A0000000000000000000005", "PBXProject", "LastUpgradeCheck"},
+      {"keys that differ in case only",
+       [&](PBXProj& proj) {
+         settings(proj).emplace_back("Zeta", platform::PropertyList("1"));
+         settings(proj).emplace_back("zeta", platform::PropertyList("2"));
+         settings(proj).emplace_back("product_name", platform::PropertyList("3"));
+       },
+       nullptr, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto path = saved(folder, readFile(kFixture));
+    PBXProj proj{path};
+    c.edit(proj);
+    path.write("before");
+    try {
+      proj.write(path, true);
+      EXPECT_EQ(c.identifier, nullptr) << "written";
+      PBXProj reread{path};
+      EXPECT_EQ(PBXProjEncoder().encode(reread), readFile(path.string()));
+    } catch (const TesselWritingError& error) {
+      ASSERT_NE(c.identifier, nullptr) << error.description();
+      EXPECT_EQ(error.kind(), TesselWritingError::Case::duplicateKey);
+      EXPECT_EQ(error.identifier(), c.identifier);
+      EXPECT_EQ(error.objectKind(), c.kind);
+      EXPECT_EQ(error.key(), c.key);
       EXPECT_EQ(readFile(path.string()), "before");
     }
   }
