@@ -346,7 +346,12 @@ void XCConfig::write(const platform::FilePath& path, bool /*override*/) {
   // A file the reader would refuse, or read back otherwise than it was set, is never written: the
   // texts are checked before the file is.
   for (const auto& include : includes) checkInclude(include.include.string());
-  for (const auto& [name, value] : buildSettings) checkSetting(name, value);
+  // The reader keeps one value a name, so a name set twice would come back once.
+  std::unordered_set<std::string_view> names;
+  for (const auto& [name, value] : buildSettings) {
+    checkSetting(name, value);
+    if (!names.insert(name).second) throw TesselWritingError::duplicateKey({}, "XCConfig", name);
+  }
   std::string text;
   for (const auto& include : includes) text += "#include \"" + include.include.string() + "\"\n";
   text += "\n\n";

@@ -332,6 +332,22 @@ TEST(XCConfigTest, ATextTheReaderWouldRefuseOrReadOtherwiseFailsTheWriteAndLeave
   }
 }
 
+TEST(XCConfigTest, ANameSetTwiceFailsTheWriteAndLeavesTheFile) {
+  // The reader keeps one value a name: written twice, the setting would come back once.
+  TemporaryFolder folder;
+  auto out = folder.file("out.xcconfig", "A = 1\n");
+  try {
+    XCConfig({}, {{"A", "1"}, {"B", "2"}, {"A", "3"}}).write(out, true);
+    ADD_FAILURE() << "written";
+  } catch (const tessel::TesselWritingError& error) {
+    EXPECT_EQ(error.description(), "Cannot write the key \"A\" twice in one dictionary of XCConfig");
+  }
+  EXPECT_EQ(out.read(), "A = 1\n");
+  // Names that differ only in a condition or in case are different settings.
+  XCConfig({}, {{"A", "1"}, {"A[sdk=iphoneos*]", "2"}, {"a", "3"}}).write(out, true);
+  EXPECT_EQ(XCConfig(out).buildSettings.size(), 3u);
+}
+
 // Every name and value made of a few characters the reader treats specially: the write refuses
 // exactly those that the reader would not give back as they were set.
 TEST(XCConfigTest, AWrittenTextIsRefusedExactlyWhenTheReaderWouldGiveItBackOtherwise) {
