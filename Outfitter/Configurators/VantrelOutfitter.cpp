@@ -133,18 +133,21 @@ class UnpackFolder {
   platform::FilePath path_;
 };
 
-// The folders of runs that were stopped before they could remove their own (a whole SDK each, and
-// hidden, so a customer may commit one without knowing). Called only under the working
-// directory's lock, which every run holds while its folder exists.
-void removeStaleUnpackFolders() {
+// What runs that were stopped left behind: their unpacking folders (a whole SDK each, and hidden,
+// so a customer may commit one without knowing), and the archive of a run stopped while it
+// unpacked. Called only under the working directory's lock, which every run holds while it uses
+// them.
+void removeWhatStoppedRunsLeft() {
   std::vector<platform::FilePath> entries;
   try {
     entries = platform::FilePath(".").children();
   } catch (const platform::FileError&) {
     return;  // The step's own use of the folder reports that better.
   }
+  const std::string archive = platform::FilePath(kLocalArchivePath).lastComponent();
   for (const auto& entry : entries) {
-    if (!entry.lastComponent().starts_with(kUnpackFolderPrefix)) continue;
+    const std::string name = entry.lastComponent();
+    if (!name.starts_with(kUnpackFolderPrefix) && name != archive) continue;
     try {
       entry.remove();
     } catch (const platform::FileError&) {
@@ -226,7 +229,7 @@ void VantrelOutfitter::unzip(const std::string& zipPath, const platform::FilePat
 
 void VantrelOutfitter::install() const {
   const WorkingDirectoryLock lock(projectPath());
-  if (lock.held()) removeStaleUnpackFolders();
+  if (lock.held()) removeWhatStoppedRunsLeft();
   // The download is made in the unpacking folder, so that a run stopped while it downloads leaves
   // the partial file where the next run's clean-up finds it.
   const UnpackFolder folder;

@@ -227,6 +227,16 @@ TEST_F(CommandTest, UnpackingFoldersOfStoppedRunsAreRemovedByTheNextRun) {
   EXPECT_THAT(sdkStepEntries(scripts()), ::testing::ElementsAre(".VantrelSDK-notes"));
 }
 
+TEST_F(CommandTest, WhatAStoppedRunLeftIsRemovedEvenWhenTheNextDownloadFails) {
+  // A run stopped while it unpacked leaves the archive beside its unpacking folder.
+  writeFile(scripts() / ".VantrelSDK-unpack-a1B2c3" / "VantrelSDK.xcframework" / "Info.plist", "left by a stopped run");
+  writeFile(scripts() / "VantrelSDK.framework.zip", "PK\3\4 a whole archive");
+  server_.serve("missing", 404);
+  const CommandResult result = run();
+  EXPECT_EQ(result.status, 1) << result.out;
+  EXPECT_THAT(sdkStepEntries(scripts()), ::testing::IsEmpty());
+}
+
 TEST_F(CommandTest, RunStoppedWhileDownloadingLeavesItsPartialFileOnlyWhereTheNextRunRemovesIt) {
   const fs::path temporary = root_ / "tmp";
   fs::create_directories(temporary);
