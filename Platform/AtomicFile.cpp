@@ -59,16 +59,16 @@ void removeAbandonedTemporaries(const FilePath& folder, const std::string& prefi
     const std::string_view name = entry->d_name;
     if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
     const std::string path = (folder + FilePath(std::string(name))).string();
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (descriptor < 0) continue;
+    const FileDescriptor descriptor(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!descriptor.valid()) continue;
     struct stat opened {}, named {};
     // Removed only while locked here, and only when the name still stands for the file locked: the
     // write that made it may have renamed it over its target meanwhile.
-    if (::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
-        ::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+    if (::fstat(descriptor.get(), &opened) == 0 && S_ISREG(opened.st_mode) &&
+        ::flock(descriptor.get(), LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
       ::unlink(path.c_str());
     }
-    ::close(descriptor);
   }
   ::closedir(listing);
 }
@@ -104,7 +104,36 @@ FilePath resolvedTarget(const FilePath& path) {
   return FilePath(std::string(resolved.get()));
 }
 
+// The file a write to `path` replaces, after the checks every such write makes first: a path that
+// can name a file, and what stands there (see checkReplaceable). Fills `info` and `exists`.
+FilePath checkedTarget(const FilePath& path, struct stat& info, bool& exists) {
+  if (path.empty()) fail(path, ENOENT);
+  if (path.isDirectoryMarked()) fail(path, EISDIR);
+  FilePath target = resolvedTarget(path);
+  const std::string name = target.lastComponent();
+  if (name == "/" || name == "." || name == "..") fail(path, EISDIR);
+  exists = checkReplaceable(path, target, info);
+  return target;
+}
+
 }  // namespace
+
+void checkCanReplace(const FilePath& path) {
+  struct stat info {};
+  bool exists = false;
+  const FilePath target = checkedTarget(path, info, exists);
+  // The temporary is made beside the target; a folder still to be made is made in the nearest one
+  // that stands.
+  FilePath folder = target.parent();
+  while (::stat(folder.string().c_str(), &info) != 0) {
+    if (errno != ENOENT) fail(path, errno);
+    FilePath up = folder.parent();
+    if (up == folder) return;
+    folder = std::move(up);
+  }
+  if (!S_ISDIR(info.st_mode)) fail(path, ENOTDIR);
+  if (::access(folder.string().c_str(), W_OK | X_OK) != 0) fail(path, errno);
+}
 
 void writeFileAtomically(const FilePath& path, std::string_view bytes) {
   AtomicFileWriter writer(path);
@@ -115,57 +144,52 @@ void writeFileAtomically(const FilePath& path, std::string_view bytes) {
 AtomicFileWriter::AtomicFileWriter(FilePath path) : path_(std::move(path)) {}
 
 AtomicFileWriter::~AtomicFileWriter() {
-  // Removed while still locked, so that no other write's clean-up races for it.
+  // Removed while still locked (the descriptor closes after this body), so that no other write's
+  // clean-up races for it.
   if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
-  if (descriptor_ >= 0) ::close(descriptor_);
 }
 
 void AtomicFileWriter::open() {
   const FilePath& path = path_;
-  if (path.empty()) fail(path, ENOENT);
-  if (path.isDirectoryMarked()) fail(path, EISDIR);
-  target_ = resolvedTarget(path);
+  struct stat existing {};
+  bool exists = false;
+  target_ = checkedTarget(path, existing, exists);
   const FilePath folder = target_.parent();
-  std::string name = target_.lastComponent();
-  if (name == "/" || name == "." || name == "..") fail(path, EISDIR);
 
   // Hidden, named after the target, and short enough for the file system however long the name is.
+  std::string name = target_.lastComponent();
   const std::size_t longestName = kMaxNameBytes - 1 - kTemporaryTail.size();
   if (name.size() > longestName) name.resize(longestName);
-
-  struct stat existing {};
-  checkReplaceable(path, target_, existing);
 
   const std::string prefix = "." + name + ".tmp.";
   removeAbandonedTemporaries(folder, prefix);
 
   // Created with mode 0666 so the kernel applies the umask and any default ACL of the folder exactly
   // as for an ordinary new file; the process-wide umask cannot be read safely from a thread.
-  for (int attempt = 0; attempt < kCreateAttempts && descriptor_ < 0; ++attempt) {
+  for (int attempt = 0; attempt < kCreateAttempts && !descriptor_.valid(); ++attempt) {
     std::string candidate = (folder + FilePath(prefix + randomSuffix())).string();
-    descriptor_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor_ < 0 && errno != EEXIST && errno != EINTR) fail(path, errno);
-    if (descriptor_ < 0) continue;
+    FileDescriptor made(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!made.valid() && errno != EEXIST && errno != EINTR) fail(path, errno);
+    if (!made.valid()) continue;
     // Locked until the rename. Another write's clean-up may have taken the new file for abandoned
     // in the moment before the lock: it then holds the lock or has removed the name, and this write
     // starts again with a fresh name.
-    struct stat made {};
-    if (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0 || ::fstat(descriptor_, &made) != 0 || made.st_nlink == 0) {
-      ::close(descriptor_);
-      descriptor_ = -1;
+    struct stat info {};
+    if (::flock(made.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(made.get(), &info) != 0 || info.st_nlink == 0) {
       continue;
     }
+    descriptor_ = std::move(made);
     temporaryPath_ = std::move(candidate);
   }
-  if (descriptor_ < 0) fail(path, EEXIST);
+  if (!descriptor_.valid()) fail(path, EEXIST);
 }
 
 void AtomicFileWriter::write(std::string_view bytes) {
-  if (descriptor_ < 0) open();
+  if (!descriptor_.valid()) open();
   const char* data = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
-    const ssize_t written = ::write(descriptor_, data, left);
+    const ssize_t written = ::write(descriptor_.get(), data, left);
     if (written < 0) {
       if (errno == EINTR) continue;
       fail(path_, errno);
@@ -176,29 +200,25 @@ void AtomicFileWriter::write(std::string_view bytes) {
 }
 
 void AtomicFileWriter::commit() {
-  if (descriptor_ < 0) open();
+  if (!descriptor_.valid()) open();
   // The target may have been swapped since the temporary was made (a whole render lies between):
   // what stands there now decides, just before the rename.
   struct stat now {};
   const bool replacing = checkReplaceable(path_, target_, now);
   // The new file keeps the permission bits of the one it replaces.
-  if (replacing && ::fchmod(descriptor_, now.st_mode & 07777) != 0) fail(path_, errno);
-  if (::fsync(descriptor_) != 0) fail(path_, errno);
+  if (replacing && ::fchmod(descriptor_.get(), now.st_mode & 07777) != 0) fail(path_, errno);
+  if (::fsync(descriptor_.get()) != 0) fail(path_, errno);
   // The temporary stays open, and so locked, until it has taken the target's name: unlocked a
   // moment earlier, another write's clean-up could take it for abandoned and remove it.
   if (::rename(temporaryPath_.c_str(), target_.string().c_str()) != 0) fail(path_, errno);
   temporaryPath_.clear();
   // The bytes were flushed above, so closing cannot lose them.
-  ::close(descriptor_);
-  descriptor_ = -1;
+  descriptor_ = FileDescriptor();
 
   // Make the rename itself durable; the new content is in place either way, so a failure here is
   // not reported.
-  const int directory = ::open(target_.parent().string().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directory >= 0) {
-    ::fsync(directory);
-    ::close(directory);
-  }
+  const FileDescriptor directory(::open(target_.parent().string().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.valid()) ::fsync(directory.get());
 }
 
 }  // namespace platform

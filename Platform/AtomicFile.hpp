@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/FileDescriptor.hpp"
 #include "Platform/FilePath.hpp"
 
 namespace platform {
@@ -24,6 +25,13 @@ namespace platform {
 // (writeFailed) is thrown with the target's path and the system's reason.
 void writeFileAtomically(const FilePath& path, std::string_view bytes);
 
+// Throws the FileError (writeFailed) that a replacement of the file at `path` would run into with
+// what stands on disk now, and writes nothing: a folder there, something that is no regular file,
+// a file without write permission, or a folder the temporary cannot be made in (the file's folder,
+// or the nearest folder above it when it is still to be made). A save of several files checks
+// each one first, so that an obstacle to the last does not leave the first ones replaced.
+void checkCanReplace(const FilePath& path);
+
 // The same replacement, with the bytes handed over piece by piece: the temporary file is made on
 // the first write and takes the pieces as they come; `commit` checks the target again (it may have
 // been swapped meanwhile, for a pipe say), flushes the temporary to disk and renames it over the
@@ -44,7 +52,7 @@ class AtomicFileWriter {
 
   FilePath path_;
   FilePath target_;
-  int descriptor_ = -1;
+  FileDescriptor descriptor_;
   std::string temporaryPath_;
 };
 

@@ -18,6 +18,11 @@ std::string TesselWritingError::description() const {
   if (kind() == Case::invalidType) {
     return "Invalid type for object " + className() + " that expects a " + expected();
   }
+  if (kind() == Case::duplicateKey && !inKey()) {
+    std::string text = "Cannot write two " + objectKind() + " named \"" + printable(key()) + "\"";
+    if (!identifier().empty()) text += " for the user \"" + printable(identifier()) + "\"";
+    return text;
+  }
   if (kind() == Case::duplicateKey) {
     std::string text = "Cannot write the key \"" + printable(key()) + "\" twice in one dictionary";
     if (!objectKind().empty()) text += " of " + printable(objectKind());

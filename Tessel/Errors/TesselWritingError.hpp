@@ -54,6 +54,18 @@ class TesselWritingError final
     return {Case::duplicateKey, std::move(payload)};
   }
 
+  // Two documents that a save would write under one name (two schemes of one folder, two users'
+  // data folders): one file would be written twice, and the first document lost. `kind` says what
+  // they are ("shared schemes", "schemes", "user data folders"), `name` is the name they share, and
+  // `user` the user whose schemes they are (empty otherwise).
+  static TesselWritingError duplicateName(std::string user, std::string kind, std::string name) {
+    TesselWritingErrorPayload payload;
+    payload.identifier = std::move(user);
+    payload.kind = std::move(kind);
+    payload.key = std::move(name);
+    return {Case::duplicateKey, std::move(payload)};
+  }
+
   const std::string& className() const { return payload().className; }
   const std::string& expected() const { return payload().expected; }
   const std::string& identifier() const { return payload().identifier; }

@@ -1,6 +1,11 @@
 #include "Tessel/Project/ReadDocument.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+
+#include "Platform/AtomicFile.hpp"
 
 namespace tessel {
 
@@ -14,11 +19,47 @@ bool fileHolds(const platform::FilePath& file, std::string_view bytes) {
   }
 }
 
-void writeDocument(const platform::FilePath& file, const std::string& rendered, const std::optional<ReadDocument>& read) {
-  const std::string& text = read && read->rendered == rendered ? read->bytes : rendered;
+void SavePlan::write(const platform::FilePath& file, std::string rendered, const std::optional<ReadDocument>& read) {
+  if (read && read->rendered == rendered) {
+    write(file, read->bytes);
+  } else {
+    write(file, std::move(rendered));
+  }
+}
+
+void SavePlan::write(const platform::FilePath& file, std::string text) {
+  checkFileCanBeWritten(file);
   if (fileHolds(file, text)) return;
-  file.parent().createDirectories();
-  file.write(text);
+  platform::checkCanReplace(file);
+  steps_.push_back(Step{Action::write, file, std::move(text)});
+}
+
+void SavePlan::remove(const platform::FilePath& file) {
+  struct stat info {};
+  if (::lstat(file.string().c_str(), &info) != 0 && errno == ENOENT) return;  // gone already
+  if (::access(file.parent().string().c_str(), W_OK | X_OK) != 0) {
+    throw platform::FileError(platform::FileError::Case::removeFailed, file.string(), errno);
+  }
+  steps_.push_back(Step{Action::remove, file, {}});
+}
+
+void SavePlan::makeFolder(const platform::FilePath& folder) {
+  checkFolderCanBeMade(folder);
+  steps_.push_back(Step{Action::makeFolder, folder, {}});
+}
+
+void SavePlan::commit() {
+  for (const Step& step : steps_) {
+    switch (step.action) {
+      case Action::write:
+        step.path.parent().createDirectories();
+        step.path.write(step.text);
+        break;
+      case Action::remove: step.path.remove(); break;
+      case Action::makeFolder: step.path.createDirectories(); break;
+    }
+  }
+  steps_.clear();
 }
 
 std::vector<platform::FilePath> entriesOrNone(const platform::FilePath& folder) {
@@ -39,6 +80,10 @@ void checkFolderCanBeMade(const platform::FilePath& folder) {
   }
   if (!path.isDirectory()) {
     throw platform::FileError(platform::FileError::Case::createDirectoryFailed, path.string(), ENOTDIR);
+  }
+  // A folder still to be made is made in the nearest one that stands.
+  if (path != folder && ::access(path.string().c_str(), W_OK | X_OK) != 0) {
+    throw platform::FileError(platform::FileError::Case::createDirectoryFailed, folder.string(), errno);
   }
 }
 

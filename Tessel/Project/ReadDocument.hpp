@@ -26,9 +26,38 @@ ReadDocument readDocument(const platform::FilePath& file, Render&& render) {
 // True when the file holds exactly these bytes; a file that cannot be read counts as different.
 bool fileHolds(const platform::FilePath& file, std::string_view bytes);
 
-// Writes a document's text to the file: its bytes as read when the document is unchanged since
-// then, else the model's text. A file that already holds exactly that is not touched.
-void writeDocument(const platform::FilePath& file, const std::string& rendered, const std::optional<ReadDocument>& read);
+// What a save of several documents will do, in order: files to write with their texts, files to
+// remove, folders to make. Each step is checked as it is added, against what stands on disk then;
+// `commit` carries the steps out. So a save renders and checks every document before it writes the
+// first, and a refusal (a text a document cannot hold, something in the way, a locked file) leaves
+// every file as it was.
+class SavePlan {
+ public:
+  // A document's text for the file: its bytes as read when the document is unchanged since then,
+  // else the model's text. A file that already holds exactly that is left alone (no step is added):
+  // Xcode reloads an open project whenever a file of it changes, and build tools go by the
+  // modification time. Otherwise the place is checked (see checkFileCanBeWritten) and what stands
+  // there as the replacement will check it (platform::checkCanReplace): FileError.
+  void write(const platform::FilePath& file, std::string rendered, const std::optional<ReadDocument>& read);
+  void write(const platform::FilePath& file, std::string text);
+  // Removes a file (or what stands at the path); checks that its folder lets it go.
+  void remove(const platform::FilePath& file);
+  // Makes a folder with its parents; checks that it can be made (see checkFolderCanBeMade).
+  void makeFolder(const platform::FilePath& folder);
+
+  // Carries the steps out in order; the first failure stops (a swap on disk after the checks is
+  // still refused by the replacement itself).
+  void commit();
+
+ private:
+  enum class Action { write, remove, makeFolder };
+  struct Step {
+    Action action;
+    platform::FilePath path;
+    std::string text;
+  };
+  std::vector<Step> steps_;
+};
 
 // The entries of a folder by name, or none when it cannot be listed: a data folder that cannot be
 // listed is read as empty and, since nothing in it was read, nothing in it is ever deleted.
@@ -36,8 +65,8 @@ std::vector<platform::FilePath> entriesOrNone(const platform::FilePath& folder);
 
 // A save checks the place of every document before it writes the first one, so that something in
 // the way does not stop it halfway. These throw platform::FileError naming the path in the way:
-// anything but a folder where a folder must be made (or found), or a folder where a file must be
-// written.
+// anything but a folder where a folder must be made (or found), a folder where a file must be
+// written, or a folder that cannot take the folder to be made in it.
 void checkFolderCanBeMade(const platform::FilePath& folder);
 void checkFileCanBeWritten(const platform::FilePath& file);
 

@@ -2,8 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <set>
+#include <string_view>
+
 #include "Tessel/Errors/BundleNameError.hpp"
 #include "Tessel/Errors/TesselError.hpp"
+#include "Tessel/Errors/TesselWritingError.hpp"
 #include "Tessel/Objects/Project/PBXProjEncoder.hpp"
 
 namespace tessel {
@@ -91,48 +95,49 @@ Tessel::Tessel(Loaded loaded)
       userData(std::move(loaded.userData)),
       readWorkspace_(std::move(loaded.readWorkspace)) {}
 
-Tessel::Texts Tessel::checkWritable(const platform::FilePath& path, Documents documents) const {
+void Tessel::checkNames(Documents documents) const {
+  std::set<std::string_view> users;
   for (const auto& user : userData) {
     if (!isPlainFileName(user.userName + ".xcuserdatad") || !isPlainFileName(user.userName)) {
       throw BundleNameError::invalidUserName(user.userName);
     }
+    if (!users.insert(user.userName).second) {
+      throw TesselWritingError::duplicateName({}, "user data folders", user.userName);
+    }
   }
-  Texts texts;
-  if (documents == Documents::all) {
-    checkFolderCanBeMade(path);
-    checkFileCanBeWritten(workspacePath(path) + kWorkspaceDataFile);
-    checkFileCanBeWritten(pbxprojPath(path));
-    texts.workspace = workspace.data.rawContents();  // a text it cannot hold stops the save here
-  }
+  if (documents == Documents::breakpoints) return;
+  if (sharedData && documents != Documents::userData) SchemeFolder::checkNames(sharedData->schemes, {});
+  for (const auto& user : userData) SchemeFolder::checkNames(user.schemes, user.userName);
+}
+
+void Tessel::planData(const platform::FilePath& path, bool override, Documents documents, SavePlan& plan) const {
   if (sharedData) {
     const platform::FilePath folder = sharedDataPath(path);
     switch (documents) {
-      case Documents::all: texts.shared = sharedData->checkWritable(folder); break;
-      case Documents::schemes: texts.shared = sharedData->checkSchemes(folder); break;
-      case Documents::breakpoints: texts.shared = sharedData->checkBreakpoints(folder); break;
+      case Documents::all: sharedData->plan(folder, override, plan); break;
+      case Documents::schemes: sharedData->planSchemes(folder, override, plan); break;
+      case Documents::breakpoints: sharedData->planBreakpoints(folder, override, plan); break;
       case Documents::userData: break;
     }
   }
-  texts.users.reserve(userData.size());
   for (const auto& user : userData) {
     const platform::FilePath folder = XCUserData::path(path, user.userName);
     switch (documents) {
       case Documents::all:
-      case Documents::userData: texts.users.push_back(user.checkWritable(folder)); break;
-      case Documents::schemes: texts.users.push_back(user.checkSchemes(folder)); break;
-      case Documents::breakpoints: texts.users.push_back(user.checkBreakpoints(folder)); break;
+      case Documents::userData: user.plan(folder, plan); break;
+      case Documents::schemes: user.planSchemes(folder, plan); break;
+      case Documents::breakpoints: user.planBreakpoints(folder, plan); break;
     }
   }
-  return texts;
 }
 
 void Tessel::write(const platform::FilePath& path, bool override) { write(path, override, PBXOutputSettings{}); }
 
 void Tessel::write(const platform::FilePath& path, bool override, const PBXOutputSettings& outputSettings) {
-  const Texts texts = checkWritable(path, Documents::all);
-  // The project file is rendered with the checks, last (rendering gives new objects their
-  // identifiers): a text it cannot hold, or a graph that would not load, stops the save before the
-  // folder is made or any document written.
+  checkNames(Documents::all);
+  // The project file is rendered first: that gives new objects their identifiers, which schemes and
+  // breakpoint lists name. A text it cannot hold, or a graph that would not load, stops the save
+  // before any document is written.
   std::string project;
   // Room for a text about the size of the file there now: grown piece by piece, the text would be
   // copied and its memory touched afresh several times over.
@@ -141,18 +146,18 @@ void Tessel::write(const platform::FilePath& path, bool override, const PBXOutpu
     project.reserve(static_cast<std::size_t>(present.st_size) / 8 * 9);
   }
   PBXProjEncoder(outputSettings).encode(pbxproj, [&project](std::string_view piece) { project.append(piece); });
-  path.createDirectories();
-  writeDocument(workspacePath(path) + kWorkspaceDataFile, texts.workspace, readWorkspace_);
-  pbxproj.writeEncoded(pbxprojPath(path), override, project);
-  if (sharedData) sharedData->write(sharedDataPath(path), override, *texts.shared);
-  for (std::size_t index = 0; index < userData.size(); ++index) {
-    const XCUserData& user = userData[index];
-    user.write(XCUserData::path(path, user.userName), texts.users[index]);
-  }
+  SavePlan plan;
+  plan.makeFolder(path);
+  plan.write(workspacePath(path) + kWorkspaceDataFile, workspace.data.rawContents(), readWorkspace_);
+  plan.write(pbxprojPath(path), std::move(project));
+  planData(path, override, Documents::all, plan);
+  plan.commit();
 }
 
 void Tessel::writeWorkspace(const platform::FilePath& path, bool) const {
-  writeDocument(workspacePath(path) + kWorkspaceDataFile, workspace.data.rawContents(), readWorkspace_);
+  SavePlan plan;
+  plan.write(workspacePath(path) + kWorkspaceDataFile, workspace.data.rawContents(), readWorkspace_);
+  plan.commit();
 }
 
 void Tessel::writePBXProj(const platform::FilePath& path, bool override, const PBXOutputSettings& outputSettings) {
@@ -164,30 +169,19 @@ void Tessel::writeSharedData(const platform::FilePath& path, bool override) {
   if (sharedData) sharedData->write(sharedDataPath(path), override);
 }
 
-void Tessel::writeUserData(const platform::FilePath& path, bool) {
-  const Texts texts = checkWritable(path, Documents::userData);
-  for (std::size_t index = 0; index < userData.size(); ++index) {
-    const XCUserData& user = userData[index];
-    user.write(XCUserData::path(path, user.userName), texts.users[index]);
-  }
-}
+void Tessel::writeUserData(const platform::FilePath& path, bool override) { writeData(path, override, Documents::userData); }
 
-void Tessel::writeSchemes(const platform::FilePath& path, bool override) {
-  const Texts texts = checkWritable(path, Documents::schemes);
-  if (sharedData) sharedData->writeSchemes(sharedDataPath(path), override, *texts.shared);
-  for (std::size_t index = 0; index < userData.size(); ++index) {
-    const XCUserData& user = userData[index];
-    user.writeSchemes(XCUserData::path(path, user.userName), texts.users[index]);
-  }
-}
+void Tessel::writeSchemes(const platform::FilePath& path, bool override) { writeData(path, override, Documents::schemes); }
 
 void Tessel::writeBreakPoints(const platform::FilePath& path, bool override) {
-  const Texts texts = checkWritable(path, Documents::breakpoints);
-  if (sharedData) sharedData->writeBreakpoints(sharedDataPath(path), override, *texts.shared);
-  for (std::size_t index = 0; index < userData.size(); ++index) {
-    const XCUserData& user = userData[index];
-    user.writeBreakpoints(XCUserData::path(path, user.userName), texts.users[index]);
-  }
+  writeData(path, override, Documents::breakpoints);
+}
+
+void Tessel::writeData(const platform::FilePath& path, bool override, Documents documents) const {
+  checkNames(documents);
+  SavePlan plan;
+  planData(path, override, documents, plan);
+  plan.commit();
 }
 
 bool Tessel::operator==(const Tessel& other) const {

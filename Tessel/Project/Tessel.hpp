@@ -37,13 +37,16 @@ class Tessel : public Writable {
 
   // Writes the bundle with the default output settings.
   void write(const platform::FilePath& path, bool override) override;
-  // Checks every scheme and user name (BundleNameError), every document's place on disk (FileError
-  // naming a file where a folder must be, or a folder where a file must be) and every document's
-  // texts first, the project file's included (it is rendered then, with its identifiers generated:
-  // TesselWritingError, PBXProjEncoderError); a refused save changes nothing on disk. Then makes the
-  // folder when needed and writes the workspace, the project file, the shared data and the user
-  // data, each with the text the checks rendered. The first error stops the write. Documents
-  // unchanged since they were read keep their bytes.
+  // Checks every scheme and user name (BundleNameError; TesselWritingError::duplicateKey for two
+  // schemes of one name in one folder, or two users of one name), then renders the project file,
+  // which gives new objects their identifiers (TesselWritingError, PBXProjEncoderError), then the
+  // other documents, which may name those identifiers (TesselWritingError). Every file the save
+  // would replace or remove is checked as it is rendered (FileError: something in the way, a file
+  // that is no regular file or has no write permission, a folder that cannot be written). A refused
+  // save writes nothing. Then makes the folder when needed and writes the workspace, the project
+  // file, the shared data and the user data, each with the text the checks rendered; the first
+  // error stops the write. Documents unchanged since they were read keep their bytes, and a file
+  // that already holds its text is not touched.
   void write(const platform::FilePath& path, bool override, const PBXOutputSettings& outputSettings);
   void writeWorkspace(const platform::FilePath& path, bool override) const;
   void writePBXProj(const platform::FilePath& path, bool override, const PBXOutputSettings& outputSettings);
@@ -74,15 +77,14 @@ class Tessel : public Writable {
   struct Loaded;
   explicit Tessel(Loaded loaded);
   enum class Documents { all, userData, schemes, breakpoints };
-  // The texts of the XML and settings documents, rendered once by the checks and written as they are.
-  struct Texts {
-    std::string workspace;
-    std::optional<XCSharedData::Texts> shared;
-    std::vector<XCUserData::Texts> users;  // in the order of `userData`
-  };
-  // Throws what writing these documents into the bundle at `path` would run into, before anything
-  // is written; gives the texts it rendered on the way.
-  Texts checkWritable(const platform::FilePath& path, Documents documents) const;
+  // Throws for a name of the documents to be written that cannot name its file, or that two of
+  // them share, before anything is rendered.
+  void checkNames(Documents documents) const;
+  // Adds the shared and user documents to the plan, rendered now.
+  void planData(const platform::FilePath& path, bool override, Documents documents, SavePlan& plan) const;
+  // Writes the shared and user documents only (the whole of each user's data, or its schemes or
+  // breakpoint lists), checked first.
+  void writeData(const platform::FilePath& path, bool override, Documents documents) const;
 
   std::optional<ReadDocument> readWorkspace_;
 };

@@ -1,9 +1,12 @@
 #include "Tessel/Project/XCSharedData.hpp"
 
 #include <algorithm>
+#include <set>
+#include <string_view>
 
 #include "Tessel/Extensions/PlistExtras.hpp"
 #include "Tessel/Errors/BundleNameError.hpp"
+#include "Tessel/Errors/TesselWritingError.hpp"
 #include "Tessel/Errors/XCSharedDataError.hpp"
 
 namespace tessel {
@@ -36,37 +39,35 @@ std::vector<XCScheme> SchemeFolder::read(const platform::FilePath& folder, std::
   return schemes;
 }
 
-void SchemeFolder::write(const platform::FilePath& folder, const std::vector<XCScheme>& schemes,
-                         const std::vector<std::string>& texts, const std::map<std::string, ReadDocument>& read,
-                         bool removeGone) {
-  for (std::size_t index = 0; index < schemes.size(); ++index) {
-    const std::string fileName = schemeFileName(schemes[index]);
+void SchemeFolder::checkNames(const std::vector<XCScheme>& schemes, const std::string& user) {
+  std::set<std::string_view> names;
+  for (const auto& scheme : schemes) {
+    if (!isPlainFileName(schemeFileName(scheme)) || !isPlainFileName(scheme.name)) {
+      throw BundleNameError::invalidSchemeName(scheme.name);
+    }
+    if (!names.insert(scheme.name).second) {
+      throw TesselWritingError::duplicateName(user, user.empty() ? "shared schemes" : "schemes", scheme.name);
+    }
+  }
+}
+
+void SchemeFolder::plan(const platform::FilePath& folder, const std::vector<XCScheme>& schemes,
+                        const std::map<std::string, ReadDocument>& read, bool removeGone, const std::string& user,
+                        SavePlan& plan) {
+  checkNames(schemes, user);
+  for (const auto& scheme : schemes) {
+    const std::string fileName = schemeFileName(scheme);
     auto found = read.find(fileName);
-    writeDocument(folder + fileName, texts.at(index),
-                  found == read.end() ? std::nullopt : std::optional<ReadDocument>(found->second));
+    plan.write(folder + fileName, scheme.rawContents(),
+               found == read.end() ? std::nullopt : std::optional<ReadDocument>(found->second));
   }
   if (!removeGone) return;
   for (const auto& entry : read) {
     const std::string& fileName = entry.first;
     bool kept = std::any_of(schemes.begin(), schemes.end(),
                             [&](const XCScheme& scheme) { return schemeFileName(scheme) == fileName; });
-    if (!kept) (folder + fileName).remove();
+    if (!kept) plan.remove(folder + fileName);
   }
-}
-
-std::vector<std::string> SchemeFolder::checkWritable(const platform::FilePath& folder,
-                                                     const std::vector<XCScheme>& schemes) {
-  for (const auto& scheme : schemes) {
-    if (!isPlainFileName(schemeFileName(scheme)) || !isPlainFileName(scheme.name)) {
-      throw BundleNameError::invalidSchemeName(scheme.name);
-    }
-  }
-  for (const auto& scheme : schemes) checkFileCanBeWritten(folder + schemeFileName(scheme));
-  // A text a scheme cannot hold stops the save before any document is written.
-  std::vector<std::string> texts;
-  texts.reserve(schemes.size());
-  for (const auto& scheme : schemes) texts.push_back(scheme.rawContents());
-  return texts;
 }
 
 platform::FilePath breakpointListFile(const platform::FilePath& dataFolder) {
@@ -98,54 +99,44 @@ XCSharedData::XCSharedData(const platform::FilePath& path) {
 }
 
 void XCSharedData::writeSchemes(const platform::FilePath& path, bool override) const {
-  writeSchemes(path, override, checkSchemes(path));
+  SavePlan plan;
+  planSchemes(path, override, plan);
+  plan.commit();
 }
 
 void XCSharedData::writeBreakpoints(const platform::FilePath& path, bool override) const {
-  writeBreakpoints(path, override, checkBreakpoints(path));
+  SavePlan plan;
+  planBreakpoints(path, override, plan);
+  plan.commit();
 }
 
-void XCSharedData::writeSchemes(const platform::FilePath& path, bool override, const Texts& texts) const {
-  SchemeFolder::write(path + "xcschemes", schemes, texts.schemes, readSchemes_, override);
+void XCSharedData::write(const platform::FilePath& path, bool override) {
+  SavePlan plan;
+  this->plan(path, override, plan);
+  plan.commit();
 }
 
-void XCSharedData::writeBreakpoints(const platform::FilePath& path, bool override, const Texts& texts) const {
+void XCSharedData::planSchemes(const platform::FilePath& path, bool override, SavePlan& plan) const {
+  SchemeFolder::plan(path + "xcschemes", schemes, readSchemes_, override, {}, plan);
+}
+
+void XCSharedData::planBreakpoints(const platform::FilePath& path, bool override, SavePlan& plan) const {
   const platform::FilePath file = breakpointListFile(path);
   if (breakpoints) {
-    writeDocument(file, texts.breakpoints.value(), readBreakpoints_);
+    plan.write(file, breakpoints->rawContents(), readBreakpoints_);
   } else if (override && readBreakpoints_) {
-    file.remove();  // read, and removed by the caller since
+    plan.remove(file);  // read, and removed by the caller since
   }
 }
 
-XCSharedData::Texts XCSharedData::checkSchemes(const platform::FilePath& path) const {
-  return Texts{SchemeFolder::checkWritable(path + "xcschemes", schemes), std::nullopt, std::nullopt};
-}
-
-XCSharedData::Texts XCSharedData::checkBreakpoints(const platform::FilePath& path) const {
-  if (!breakpoints) return {};
-  checkFileCanBeWritten(breakpointListFile(path));
-  return Texts{{}, breakpoints->rawContents(), std::nullopt};
-}
-
-XCSharedData::Texts XCSharedData::checkWritable(const platform::FilePath& path) const {
-  Texts texts = checkSchemes(path);
-  texts.breakpoints = checkBreakpoints(path).breakpoints;
-  checkFolderCanBeMade(path);
+void XCSharedData::plan(const platform::FilePath& path, bool override, SavePlan& plan) const {
+  planSchemes(path, override, plan);
+  planBreakpoints(path, override, plan);
+  plan.makeFolder(path);
   if (workspaceSettings) {
-    checkFileCanBeWritten(path + kSettingsFile);
-    texts.settings = writePropertyListDocument(workspaceSettings->encode(), "WorkspaceSettings");
+    plan.write(path + kSettingsFile, writePropertyListDocument(workspaceSettings->encode(), "WorkspaceSettings"),
+               readSettings_);
   }
-  return texts;
-}
-
-void XCSharedData::write(const platform::FilePath& path, bool override) { write(path, override, checkWritable(path)); }
-
-void XCSharedData::write(const platform::FilePath& path, bool override, const Texts& texts) const {
-  writeSchemes(path, override, texts);
-  writeBreakpoints(path, override, texts);
-  path.createDirectories();
-  if (workspaceSettings) writeDocument(path + kSettingsFile, texts.settings.value(), readSettings_);
 }
 
 platform::FilePath XCSharedData::path(const platform::FilePath& bundle) { return bundle + "xcshareddata"; }

@@ -27,51 +27,49 @@ XCUserData::XCUserData(const platform::FilePath& path) {
   breakpoints = readBreakpointList(path, readBreakpoints_);
 }
 
-void XCUserData::writeSchemes(const platform::FilePath& path) const { writeSchemes(path, checkSchemes(path)); }
+void XCUserData::writeSchemes(const platform::FilePath& path) const {
+  SavePlan plan;
+  planSchemes(path, plan);
+  plan.commit();
+}
 
-void XCUserData::writeBreakpoints(const platform::FilePath& path) const { writeBreakpoints(path, checkBreakpoints(path)); }
+void XCUserData::writeBreakpoints(const platform::FilePath& path) const {
+  SavePlan plan;
+  planBreakpoints(path, plan);
+  plan.commit();
+}
 
 void XCUserData::writeSchemeManagement(const platform::FilePath& path) const {
+  SavePlan plan;
+  planSchemeManagement(path, plan);
+  plan.commit();
+}
+
+void XCUserData::write(const platform::FilePath& path, bool) {
+  SavePlan plan;
+  this->plan(path, plan);
+  plan.commit();
+}
+
+void XCUserData::planSchemes(const platform::FilePath& path, SavePlan& plan) const {
+  SchemeFolder::plan(path + "xcschemes", schemes, readSchemes_, false, userName, plan);
+}
+
+void XCUserData::planBreakpoints(const platform::FilePath& path, SavePlan& plan) const {
+  if (breakpoints) plan.write(breakpointListFile(path), breakpoints->rawContents(), readBreakpoints_);
+}
+
+void XCUserData::plan(const platform::FilePath& path, SavePlan& plan) const {
+  planSchemes(path, plan);
+  planBreakpoints(path, plan);
+  planSchemeManagement(path, plan);
+}
+
+void XCUserData::planSchemeManagement(const platform::FilePath& path, SavePlan& plan) const {
   if (schemeManagement) {
-    writeDocument(managementFile(path), writePropertyListDocument(schemeManagement->encode(), "XCSchemeManagement"),
-                  readSchemeManagement_);
+    plan.write(managementFile(path), writePropertyListDocument(schemeManagement->encode(), "XCSchemeManagement"),
+               readSchemeManagement_);
   }
-}
-
-void XCUserData::writeSchemes(const platform::FilePath& path, const Texts& texts) const {
-  SchemeFolder::write(path + "xcschemes", schemes, texts.schemes, readSchemes_, false);
-}
-
-void XCUserData::writeBreakpoints(const platform::FilePath& path, const Texts& texts) const {
-  if (breakpoints) writeDocument(breakpointListFile(path), texts.breakpoints.value(), readBreakpoints_);
-}
-
-XCUserData::Texts XCUserData::checkSchemes(const platform::FilePath& path) const {
-  return Texts{SchemeFolder::checkWritable(path + "xcschemes", schemes), std::nullopt, std::nullopt};
-}
-
-XCUserData::Texts XCUserData::checkBreakpoints(const platform::FilePath& path) const {
-  if (!breakpoints) return {};
-  checkFileCanBeWritten(breakpointListFile(path));
-  return Texts{{}, breakpoints->rawContents(), std::nullopt};
-}
-
-XCUserData::Texts XCUserData::checkWritable(const platform::FilePath& path) const {
-  Texts texts = checkSchemes(path);
-  texts.breakpoints = checkBreakpoints(path).breakpoints;
-  if (schemeManagement) {
-    checkFileCanBeWritten(managementFile(path));
-    texts.schemeManagement = writePropertyListDocument(schemeManagement->encode(), "XCSchemeManagement");
-  }
-  return texts;
-}
-
-void XCUserData::write(const platform::FilePath& path, bool) { write(path, checkWritable(path)); }
-
-void XCUserData::write(const platform::FilePath& path, const Texts& texts) const {
-  writeSchemes(path, texts);
-  writeBreakpoints(path, texts);
-  if (schemeManagement) writeDocument(managementFile(path), texts.schemeManagement.value(), readSchemeManagement_);
 }
 
 platform::FilePath XCUserData::path(const platform::FilePath& bundle) { return bundle + "xcuserdata"; }

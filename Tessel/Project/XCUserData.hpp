@@ -34,35 +34,16 @@ class XCUserData : public Writable {
   std::optional<XCSchemeManagement> schemeManagement;
   std::optional<XCBreakpointList> breakpoints;
 
-  // The texts of the folder's documents, rendered once by the checks and written as they are.
-  struct Texts {
-    std::vector<std::string> schemes;  // in the order of `schemes`
-    std::optional<std::string> breakpoints;
-    std::optional<std::string> schemeManagement;
-  };
-
   // Writes the schemes, the breakpoint list and the scheme management into the user folder;
   // nothing is deleted, and a document unchanged since it was read keeps its bytes. A user with no
   // documents gets no folder.
   // Checks every document's name, place and texts first (BundleNameError, FileError,
   // TesselWritingError), then writes.
   void write(const platform::FilePath& path, bool override) override;
-  // The same with the texts that `checkWritable` gave for this path.
-  void write(const platform::FilePath& path, const Texts& texts) const;
-  // The schemes only, or the breakpoint list only, checked first; the scheme management only.
+  // The schemes only, the breakpoint list only, or the scheme management only, checked first.
   void writeSchemes(const platform::FilePath& path) const;
   void writeBreakpoints(const platform::FilePath& path) const;
   void writeSchemeManagement(const platform::FilePath& path) const;
-  // The schemes only, or the breakpoint list only, with the texts that `checkSchemes` or
-  // `checkBreakpoints` gave.
-  void writeSchemes(const platform::FilePath& path, const Texts& texts) const;
-  void writeBreakpoints(const platform::FilePath& path, const Texts& texts) const;
-
-  // What `write` checks before it writes anything, and its parts for schemes and breakpoints; each
-  // gives the texts it rendered on the way.
-  Texts checkWritable(const platform::FilePath& path) const;
-  Texts checkSchemes(const platform::FilePath& path) const;
-  Texts checkBreakpoints(const platform::FilePath& path) const;
 
   // The bundle path joined with "xcuserdata", and with the user's folder.
   static platform::FilePath path(const platform::FilePath& bundle);
@@ -71,6 +52,14 @@ class XCUserData : public Writable {
   bool operator==(const XCUserData& other) const;
 
  private:
+  friend class Tessel;
+  // What the writes do, added to a plan with the texts
+  // rendered now.
+  void plan(const platform::FilePath& path, SavePlan& plan) const;
+  void planSchemes(const platform::FilePath& path, SavePlan& plan) const;
+  void planBreakpoints(const platform::FilePath& path, SavePlan& plan) const;
+  void planSchemeManagement(const platform::FilePath& path, SavePlan& plan) const;
+
   std::map<std::string, ReadDocument> readSchemes_;
   std::optional<ReadDocument> readBreakpoints_;
   std::optional<ReadDocument> readSchemeManagement_;

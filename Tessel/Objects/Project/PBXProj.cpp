@@ -136,7 +136,9 @@ void PBXProj::write(const platform::FilePath& path, bool override, const PBXOutp
   // The write replaces the file atomically, so an existing file only needs removing first when it
   // is no file at all (a folder in the way), and only once the text is known to encode.
   if (path.isDirectory()) {
-    writeEncoded(path, override, encoder.encode(*this));
+    const std::string text = encoder.encode(*this);
+    if (override) path.remove();
+    path.write(text);
     return;
   }
   // A file that already holds the text is left alone: Xcode reloads an open project whenever its
@@ -182,20 +184,6 @@ void PBXProj::write(const platform::FilePath& path, bool override, const PBXOutp
   if (same != std::string::npos) file.write(std::string_view(existing).substr(0, same));
   file.write(pending);
   file.commit();
-}
-
-void PBXProj::writeEncoded(const platform::FilePath& path, bool override, std::string_view text) const {
-  if (path.isDirectory()) {
-    if (override) path.remove();
-    path.write(text);
-    return;
-  }
-  try {
-    if (path.exists() && path.read() == text) return;
-  } catch (const platform::FileError&) {
-    // An unreadable file counts as different, and is replaced.
-  }
-  path.write(text);
 }
 
 bool PBXProj::operator==(const PBXProj& other) const {

@@ -66,9 +66,6 @@ class PBXProj : public Writable {
   // a failed encoding or write leaves the file as it was. A file that already holds exactly the
   // encoded text is not touched.
   void write(const platform::FilePath& path, bool override, const PBXOutputSettings& outputSettings);
-  // Writes a text this document was encoded to (PBXProjEncoder) as `write` writes its encoding: a
-  // file that already holds exactly the text is not touched, any other is replaced atomically.
-  void writeEncoded(const platform::FilePath& path, bool override, std::string_view text) const;
 
   // Same classes, versions and store; the root reference is not compared.
   bool operator==(const PBXProj& other) const;

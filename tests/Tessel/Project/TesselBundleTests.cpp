@@ -1,5 +1,6 @@
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include "Tessel/Errors/BundleNameError.hpp"
@@ -17,7 +19,9 @@
 #include "Tessel/Objects/Configuration/XCBuildConfiguration.hpp"
 #include "Tessel/Objects/Files/PBXGroup.hpp"
 #include "Tessel/Objects/Project/PBXProject.hpp"
+#include "Tessel/Objects/Targets/PBXNativeTarget.hpp"
 #include "Tessel/Project/Tessel.hpp"
+#include "Tessel/Scheme/XCSchemeBuildAction.hpp"
 
 namespace tessel {
 namespace {
@@ -250,6 +254,146 @@ TEST(TesselBundleTest, ARefusedProjectFileLeavesEverythingOnDiskAsItWas) {
     const fs::path fresh = bundle.parent_path() / "New" / "App.xcodeproj";
     EXPECT_EQ(failureOf([&] { loaded.writePathString(fresh.string(), true); }), c.failure);
     EXPECT_FALSE(fs::exists(fresh.parent_path()));
+  }
+}
+
+// The project file is rendered first, so a scheme that builds a target added in code names the
+// identifier the project file gives it, the same in every folder the bundle is saved to.
+TEST(TesselBundleTest, SchemesNameTheIdentifiersTheProjectFileGivesNewObjects) {
+  const fs::path root = fs::path(testing::TempDir()) / "bundle-identifiers";
+  fs::remove_all(root);
+  auto saveWithNewTarget = [&](const std::string& folder) {
+    const fs::path bundle = root / folder / "App.xcodeproj";
+    fs::create_directories(bundle);
+    fs::copy_file(kFixture / "project.pbxproj", bundle / "project.pbxproj");
+    Tessel loaded(bundle.string());
+    auto target = PBXObject::create<PBXNativeTarget>("Extra");
+    loaded.pbxproj.add(target);
+    auto targets = loaded.pbxproj.rootProject()->targets();
+    targets.push_back(target);
+    loaded.pbxproj.rootProject()->setTargets(targets);
+    EXPECT_TRUE(target->reference()->isTemporary());
+    XCSchemeBuildAction build;
+    build.buildActionEntries.push_back(
+        {XCSchemeBuildableReference("container:App.xcodeproj", target, "Extra.app", "Extra", "primary"),
+         XCSchemeBuildAction::Entry::buildForDefault()});
+    XCScheme scheme("Extra", "1500", "1.7", build);
+    loaded.sharedData = XCSharedData({scheme});
+    loaded.userData.emplace_back("sam", std::vector<XCScheme>{scheme});
+    loaded.writePathString(bundle.string(), true);
+
+    const std::string identifier(target->reference()->value());
+    EXPECT_FALSE(target->reference()->isTemporary());
+    EXPECT_NE(readFile(bundle / "project.pbxproj").find(identifier + " /* Extra */ = {"), std::string::npos);
+    const std::string shared = readFile(bundle / "xcshareddata/xcschemes/Extra.xcscheme");
+    EXPECT_NE(shared.find("BlueprintIdentifier = \"" + identifier + "\""), std::string::npos) << shared;
+    EXPECT_EQ(readFile(bundle / "xcuserdata/sam.xcuserdatad/xcschemes/Extra.xcscheme"), shared);
+    return shared;
+  };
+  EXPECT_EQ(saveWithNewTarget("one"), saveWithNewTarget("two"));
+}
+
+// Two documents a save would write under one name are refused before anything is written: the
+// second would replace the first.
+TEST(TesselBundleTest, TwoDocumentsOfOneNameAreRefusedBeforeAnythingIsWritten) {
+  struct Case {
+    const char* what;
+    std::function<void(Tessel&)> edit;
+    std::string description;
+  };
+  const Case cases[] = {
+      {"two shared schemes",
+       [](Tessel& bundle) { bundle.sharedData->schemes.push_back(bundle.sharedData->schemes[0]); },
+       "Cannot write two shared schemes named \"App\""},
+      {"two schemes of one user",
+       [](Tessel& bundle) { bundle.userData[1].schemes.push_back(XCScheme("Mine")); },
+       "Cannot write two schemes named \"Mine\" for the user \"jane.doe\""},
+      {"two user data of one name",
+       [](Tessel& bundle) { bundle.userData.push_back(XCUserData("jane.doe", {XCScheme("Other")})); },
+       "Cannot write two user data folders named \"jane.doe\""},
+  };
+  const std::function<void(Tessel&, const fs::path&)> saves[] = {
+      [](Tessel& bundle, const fs::path& path) { bundle.writePathString(path.string(), true); },
+      [](Tessel& bundle, const fs::path& path) { bundle.writeSchemes(platform::FilePath(path.string()), true); },
+      [](Tessel& bundle, const fs::path& path) { bundle.writeUserData(platform::FilePath(path.string()), true); },
+  };
+  for (const auto& c : cases) {
+    for (std::size_t save = 0; save < std::size(saves); ++save) {
+      SCOPED_TRACE(std::string(c.what) + ", save " + std::to_string(save));
+      if (save == 2 && std::string(c.what) == "two shared schemes") continue;  // writes no shared data
+      const fs::path bundle = bundleWithData("duplicates");
+      const std::string scheme = readFile(bundle / "xcshareddata/xcschemes/App.xcscheme");
+      Tessel loaded(bundle.string());
+      loaded.sharedData->schemes[0].version = "9.9";
+      loaded.userData[1].schemes[0].version = "9.9";
+      c.edit(loaded);
+      try {
+        saves[save](loaded, bundle);
+        ADD_FAILURE() << "written";
+      } catch (const TesselWritingError& error) {
+        EXPECT_EQ(error.kind(), TesselWritingError::Case::duplicateKey);
+        EXPECT_EQ(error.description(), c.description);
+      }
+      EXPECT_EQ(readFile(bundle / "xcshareddata/xcschemes/App.xcscheme"), scheme);
+      EXPECT_EQ(readFile(bundle / "xcuserdata/jane.doe.xcuserdatad/xcschemes/Mine.xcscheme"), scheme);
+      EXPECT_FALSE(fs::exists(bundle / "project.xcworkspace"));
+    }
+  }
+}
+
+std::map<std::string, std::string> filesOf(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    files[name] = entry.is_regular_file() ? readFile(entry.path()) : entry.is_directory() ? "(folder)" : "(other)";
+  }
+  return files;
+}
+
+// A file the save would replace but cannot (locked, or no regular file) is found before the first
+// document is written: every file of the bundle stays as it was, also those written before it.
+TEST(TesselBundleTest, AFileTheSaveCannotReplaceLeavesEveryFileAsItWas) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> obstacle;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"a locked project file",
+       [](const fs::path& bundle) { fs::permissions(bundle / "project.pbxproj", fs::perms::owner_read); },
+       "project.pbxproj"},
+      {"a locked scheme",
+       [](const fs::path& bundle) {
+         fs::permissions(bundle / "xcuserdata/jane.doe.xcuserdatad/xcschemes/Mine.xcscheme",
+                         fs::perms::owner_read | fs::perms::group_read);
+       },
+       "xcuserdata/jane.doe.xcuserdatad/xcschemes/Mine.xcscheme"},
+      {"a FIFO in place of the project file",
+       [](const fs::path& bundle) {
+         fs::remove(bundle / "project.pbxproj");
+         ASSERT_EQ(::mkfifo((bundle / "project.pbxproj").c_str(), 0644), 0);
+       },
+       "project.pbxproj"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path bundle = bundleWithData("locked");
+    Tessel(bundle.string()).writePathString(bundle.string(), true);  // the bundle with its workspace
+    Tessel loaded(bundle.string());
+    loaded.workspace.data.children.push_back(
+        XCWorkspaceDataElement::file(XCWorkspaceDataFileRef(XCWorkspaceDataElementLocationType::group("Other"))));
+    loaded.pbxproj.rootProject()->developmentRegion = "fr";
+    loaded.sharedData->schemes[0].version = "9.9";
+    loaded.userData[1].schemes[0].version = "9.9";
+    c.obstacle(bundle);
+    const auto before = filesOf(bundle);
+    try {
+      loaded.writePathString(bundle.string(), true);
+      ADD_FAILURE() << "written";
+    } catch (const platform::FileError& error) {
+      EXPECT_EQ(error.path(), (bundle / c.reported).string());
+    }
+    EXPECT_EQ(filesOf(bundle), before);
   }
 }
 
