@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "Outfitter/CustomError.hpp"
 #include "Platform/FilePath.hpp"
 #include "Platform/Terminal.hpp"
+#include "Platform/UnicodeText.hpp"
 #include "Tessel/Errors/PBXObjectError.hpp"
 #include "Tessel/Objects/BuildPhase/PBXBuildFile.hpp"
 #include "Tessel/Objects/BuildPhase/PBXBuildPhase.hpp"
@@ -44,7 +48,63 @@ bool holdsBuildFileFor(const tessel::PBXBuildPhase& phase, const tessel::PBXFile
   return false;
 }
 
+// Where the element lies, in absolute form; none when its place cannot be worked out.
+std::optional<platform::FilePath> placeOf(const tessel::PBXFileElement& element, const platform::FilePath& sourceRoot) {
+  try {
+    if (auto path = element.fullPath(sourceRoot)) return path->absolute();
+  } catch (const platform::Error&) {
+    // A reference whose groups cannot be followed lies nowhere the command can tell.
+  }
+  return std::nullopt;
+}
+
+// The name the element's file gets in the app: the last part of its path, or its name when it has
+// no path.
+std::optional<std::string> nameInApp(const tessel::PBXFileElement& element) {
+  if (element.path) return tessel::lastPathPart(*element.path);
+  return element.name;
+}
+
 }  // namespace
+
+// The files the app target's resources phases copy, by the name each gets in the app, and the
+// files given to the target since. Only the target's own phases count: another target's product
+// is another bundle.
+class Configurator::AppResources {
+ public:
+  explicit AppResources(const tessel::PBXTarget& target) {
+    std::vector<std::shared_ptr<tessel::PBXBuildPhase>> phases;
+    try {
+      phases = target.buildPhases();
+    } catch (const tessel::PBXObjectError&) {
+      // A phase list that cannot be resolved copies nothing the command can see.
+    }
+    for (const auto& phase : phases) {
+      if (!std::dynamic_pointer_cast<tessel::PBXResourcesBuildPhase>(phase)) continue;
+      for (const auto& buildFile : phase->files().value_or(std::vector<std::shared_ptr<tessel::PBXBuildFile>>{})) {
+        auto element = buildFile->file();
+        if (!element) continue;
+        if (auto name = nameInApp(*element)) add(std::move(*name), std::move(element));
+      }
+    }
+  }
+
+  // The copied file of that name; none when there is none. Names compare as the file system of
+  // the app's bundle does, by canonical equivalence.
+  std::shared_ptr<tessel::PBXFileElement> find(std::string_view name) const {
+    for (const auto& [copiedName, element] : copied_) {
+      if (platform::unicodeEqual(copiedName, name)) return element;
+    }
+    return nullptr;
+  }
+
+  void add(std::string name, std::shared_ptr<tessel::PBXFileElement> element) {
+    copied_.emplace_back(std::move(name), std::move(element));
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::shared_ptr<tessel::PBXFileElement>>> copied_;
+};
 
 std::string inScriptsFolder(std::string_view scriptsFolder, std::string_view name) {
   if (scriptsFolder.empty() || scriptsFolder == ".") return std::string(name);
@@ -93,20 +153,71 @@ std::string Configurator::scriptsFolder() const {
   return platform::FilePath(here.string()).relative(platform::FilePath(there.string())).string();
 }
 
+std::shared_ptr<tessel::PBXFileReference> Configurator::findReference(const platform::FilePath& path,
+                                                                    const tessel::Tessel& project) const {
+  const platform::FilePath sourceRoot = platform::FilePath(projectPath_).parent();
+  const std::string name = path.lastComponent();
+  const auto table = project.pbxproj.objects()->fileReferences();
+  for (const auto& [identifier, reference] : table) {
+    // A reference's full path ends in its own path's last part, so only those that end in the file's
+    // name are worth the climb through their groups.
+    if (!reference.path || platform::FilePath(*reference.path).normalized().lastComponent() != name) continue;
+    if (placeOf(reference, sourceRoot) == path) return table.find(identifier);
+  }
+  return nullptr;
+}
+
 std::vector<std::shared_ptr<tessel::PBXFileReference>> Configurator::addFiles(const std::vector<File>& files,
                                                                               tessel::Tessel& project) const {
+  return addFiles(files, project, nullptr);
+}
+
+void Configurator::addResourceFiles(const std::vector<File>& files, tessel::Tessel& project) const {
+  // A project without main group is reported as such before an unknown target, as addFiles alone
+  // would report it.
+  mainGroup(project);
+  AppResources resources(*getTarget(appTarget_, project));
+  addResourcesBuildPhase(addFiles(files, project, &resources), project);
+}
+
+std::vector<std::shared_ptr<tessel::PBXFileReference>> Configurator::addFiles(const std::vector<File>& files,
+                                                                              tessel::Tessel& project,
+                                                                              AppResources* resources) const {
   auto main = mainGroup(project);
   auto store = project.pbxproj.objects();
+  const platform::FilePath sourceRoot = platform::FilePath(projectPath_).parent();
 
   std::vector<std::shared_ptr<tessel::PBXFileReference>> references;
   std::vector<std::shared_ptr<tessel::PBXFileReference>> added;
   for (const File& file : files) {
     std::shared_ptr<tessel::PBXFileReference> known;
-    const auto table = store->fileReferences();
-    for (const auto& [identifier, reference] : table) {
-      if (reference.name && *reference.name == file.name) {
-        known = table.find(identifier);
-        break;
+    std::string name;
+    if (resources) {
+      // Xcode refuses to build a target that copies two files of one name into the app.
+      name = tessel::lastPathPart(file.path).value_or(file.name);
+      const platform::FilePath place = (sourceRoot + file.path).absolute();
+      if (auto copied = resources->find(name)) {
+        // The reference made for this file by an earlier run counts as the file wherever its group
+        // was moved to.
+        const auto copiedPlace = placeOf(*copied, sourceRoot);
+        const bool same = copiedPlace == place || (copied->name == file.name && copied->path == file.path);
+        if (!same) {
+          const std::string where = copiedPlace ? copiedPlace->relative(sourceRoot).string()
+                                                : copied->path.value_or(copied->name.value_or(name));
+          writeNotice("ℹ️  " + name + " is already in the app: " + where);
+          writeNotice("ℹ️  Contact our team to find out what to do.");
+        }
+        continue;
+      }
+      known = findReference(place, project);
+    }
+    if (!known) {
+      const auto table = store->fileReferences();
+      for (const auto& [identifier, reference] : table) {
+        if (reference.name && *reference.name == file.name) {
+          known = table.find(identifier);
+          break;
+        }
       }
     }
     if (!known) {
@@ -114,6 +225,7 @@ std::vector<std::shared_ptr<tessel::PBXFileReference>> Configurator::addFiles(co
       store->add(known);
       added.push_back(known);
     }
+    if (resources) resources->add(name, known);
     if (std::find(references.begin(), references.end(), known) == references.end()) references.push_back(known);
   }
 

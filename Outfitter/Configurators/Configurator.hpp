@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/FilePath.hpp"
 #include "Tessel/Project/Tessel.hpp"
 
 namespace tessel {
@@ -87,6 +88,20 @@ class Configurator {
   std::vector<std::shared_ptr<tessel::PBXFileReference>> addFiles(const std::vector<File>& files,
                                                                   tessel::Tessel& project) const;
 
+  // Adds the files to the project and to the app target's resources phase, and saves the bundle,
+  // so that the app copies one file of each name: the name a file gets in the app is the last part
+  // of its path. A file of that name that the target's resources phases copy already is kept as it
+  // is: when it lies where the file does, nothing more is added for it; when it is another file, the
+  // file is not added and a notice names the file already there. Otherwise a reference of the
+  // project that lies where the file does, in whatever group, is used before one found by the
+  // file's name (as addFiles finds it) or a new one. Errors as addFiles and addResourcesBuildPhase.
+  void addResourceFiles(const std::vector<File>& files, tessel::Tessel& project) const;
+
+  // The file reference of the project, in whatever group, whose full path is the absolute `path`;
+  // none when there is none. References whose place cannot be worked out are passed over.
+  std::shared_ptr<tessel::PBXFileReference> findReference(const platform::FilePath& path,
+                                                          const tessel::Tessel& project) const;
+
   // Adds one build file per reference to the app target's resources (frameworks) phase, unless
   // the phase holds one for that reference already, and saves the bundle. A target without such a
   // phase gets a notice line instead of the build files; the bundle is saved all the same, so the
@@ -105,6 +120,10 @@ class Configurator {
   void save(tessel::Tessel& project) const;
 
  private:
+  class AppResources;
+  std::vector<std::shared_ptr<tessel::PBXFileReference>> addFiles(const std::vector<File>& files,
+                                                                  tessel::Tessel& project,
+                                                                  AppResources* resources) const;
   void addBuildPhase(const std::shared_ptr<tessel::PBXBuildPhase>& phase,
                      const std::vector<std::shared_ptr<tessel::PBXFileReference>>& fileReferences,
                      tessel::Tessel& project) const;

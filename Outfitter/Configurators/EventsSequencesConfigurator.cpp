@@ -22,6 +22,9 @@ bool EventsSequencesConfigurator::run() {
     return false;
   }
 
+  // The references would point into a folder that is not the scripts folder, and a later run from
+  // the right one would find them by their names and keep them.
+  requireScriptsFolder();
   tessel::Tessel project(projectPath());
   const std::string folder = scriptsFolder();
   std::vector<File> files;
@@ -30,8 +33,7 @@ bool EventsSequencesConfigurator::run() {
     if (name.starts_with('.')) continue;
     files.push_back({name, "./" + inScriptsFolder(folder, "events/" + name)});
   }
-  auto references = addFiles(files, project);
-  addResourcesBuildPhase(references, project);
+  addResourceFiles(files, project);
   return true;
 }
 

@@ -316,9 +316,10 @@ std::vector<platform::FilePath> PlistConfigurator::getInfoPlistPaths(
       if (!setting.decides()) setting = baseConfigurationSetting(*projectConfiguration);
     }
   }
-  // Only conditional forms: the Info.plist Xcode uses depends on the platform or architecture
-  // built, and a new one would take the place of none of them.
-  if (!setting.value && !setting.conditions.empty()) {
+  // Only conditional forms (an empty plain one names no file): the Info.plist Xcode uses depends on
+  // the platform or architecture built, and a new one would take the place of none of them, nor
+  // would merging only the conditional ones reach the plain build.
+  if ((!setting.value || setting.value->empty()) && !setting.conditions.empty()) {
     throw CustomError::conditionalInfoPlistSetting(configuration.name, setting.conditions.front().first);
   }
   std::vector<std::string_view> values;
@@ -380,6 +381,10 @@ bool PlistConfigurator::run() {
     return true;
   }
 
+  // The new file and the settings naming it belong in the scripts folder: one made elsewhere would
+  // be found again by every later run, and kept.
+  requireScriptsFolder();
+
   // Another app target of the project may have been given this file already, and the app's
   // developer may have added to it since: its values are completed, not replaced. One that does not
   // read as a dictionary fails the step as the target's own Info.plist would, and is left as it is.
@@ -413,22 +418,7 @@ void PlistConfigurator::addFile(const std::string& name, const std::string& path
   }
   if (!main) throw CustomError::noMainGroup();
   const platform::FilePath sourceRoot = platform::FilePath(projectPath()).parent();
-  const platform::FilePath wanted = (sourceRoot + path).absolute();
-  const std::string wantedName = wanted.lastComponent();
-  bool known = false;
-  for (const auto& [identifier, reference] : project.pbxproj.objects()->fileReferences()) {
-    // A reference's full path ends in its own path's last part, so only those that end in the file's
-    // name are worth the climb through their groups.
-    if (!reference.path || platform::FilePath(*reference.path).normalized().lastComponent() != wantedName) continue;
-    try {
-      auto referencePath = reference.fullPath(sourceRoot);
-      known = referencePath && referencePath->absolute() == wanted;
-    } catch (const platform::Error&) {
-      // A reference whose place cannot be worked out is no match.
-    }
-    if (known) break;
-  }
-  if (!known) {
+  if (!findReference((sourceRoot + path).absolute(), project)) {
     auto reference =
         tessel::PBXObject::create<tessel::PBXFileReference>(tessel::PBXSourceTree::sourceRoot(), name, path);
     project.pbxproj.add(reference);

@@ -20,7 +20,7 @@ namespace outfitter {
 // identifiers of ./plists/SKAdNetworkIdentifier.plist into every Info.plist the app target's
 // configurations name. When none names one, the values go into ./Info.plist (a new file, or the one
 // another target's run made there), every configuration is pointed at it, and it is added to the
-// project's main group.
+// project's main group; that way is taken only in the scripts folder.
 class PlistConfigurator final : public Configurator {
  public:
   using Configurator::Configurator;
@@ -47,7 +47,8 @@ class PlistConfigurator final : public Configurator {
   // for another platform or architecture uses the file of its condition. The references
   // TARGET_NAME, PROJECT_NAME, SRCROOT, SOURCE_ROOT and PROJECT_DIR in a value are expanded.
   // CustomError::conditionalInfoPlistSetting when the deciding level sets it only under a
-  // condition, CustomError::unresolvedInfoPlistSetting when another reference is left in a value.
+  // condition (its plain form absent or empty), CustomError::unresolvedInfoPlistSetting when another
+  // reference is left in a value.
   std::vector<platform::FilePath> getInfoPlistPaths(const tessel::XCBuildConfiguration& configuration,
                                                     const tessel::XCConfigurationList* projectConfigurations) const;
   // What a configuration's base .xcconfig file says about INFOPLIST_FILE; nothing when it has no

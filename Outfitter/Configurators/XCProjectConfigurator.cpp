@@ -49,10 +49,9 @@ bool XCProjectConfigurator::run() {
   setupCrashlytics(project);
   const std::string folder = scriptsFolder();
   // The reference keeps the name "GoogleService" under which earlier runs added it.
-  auto references = addFiles({{kKeyFile, "./" + inScriptsFolder(folder, kKeyFile)},
-                              {"GoogleService", "./" + inScriptsFolder(folder, kGoogleServiceFile)}},
-                             project);
-  addResourcesBuildPhase(references, project);
+  addResourceFiles({{kKeyFile, "./" + inScriptsFolder(folder, kKeyFile)},
+                    {"GoogleService", "./" + inScriptsFolder(folder, kGoogleServiceFile)}},
+                   project);
   return true;
 }
 

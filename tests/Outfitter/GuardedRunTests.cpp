@@ -85,6 +85,24 @@ TEST_F(CommandTest, RunFromAFolderWithoutTheScriptsDownloadsNothingAndLeavesTheP
   EXPECT_FALSE(fs::exists(project() / "VantrelSDK.framework.zip"));
 }
 
+TEST_F(CommandTest, RunFromAPartialCopyOfTheScriptsLeavesTheProjectFileAndMakesNoInfoPlist) {
+  // An old copy of the scripts with the lists and the events but no crash-report script, and a
+  // target without Info.plist, for which the Plist step would make one in the working directory.
+  editProject("\t\t\t\tINFOPLIST_FILE = Marigold/Info.plist;\n", "");
+  const fs::path partial = project() / "OldScripts";
+  for (const char* folder : {"plists", "events"}) {
+    fs::create_directories(partial / folder);
+    fs::copy(scripts() / folder, partial / folder, fs::copy_options::recursive);
+  }
+  const std::string before = readFile(projectFile());
+  const CommandResult result = runFrom(partial, {"-p", "../Marigold.xcodeproj", "-t", "Marigold"});
+  EXPECT_THAT(result.out, StartsWith(running(kPlist) + scriptMissing(partial, kPlist) + running(kAppLovin)));
+  EXPECT_THAT(result.out, ::testing::EndsWith(running(kEvents) + scriptMissing(partial, kEvents)));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(readFile(projectFile()), before);
+  EXPECT_FALSE(fs::exists(partial / "Info.plist"));
+}
+
 // The lock a run takes on a project bundle, held by the test; not passed on to the command the test
 // starts, which would then wait for a lock it holds itself.
 class HeldLock {
@@ -545,6 +563,13 @@ INSTANTIATE_TEST_SUITE_P(
                        "\"$(APP_$(TARGET_NAME))/Info.plist\"", "HarborMac",
                        "Info Plist path \"$(APP_$(TARGET_NAME))/Info.plist\" of the Debug configuration holds a build "
                        "setting that can't be expanded."},
+        // An empty plain form names no file: the plain build would get none of the values.
+        SettingProblem{"EmptyPlainBesideConditional", "Harbor.xcodeproj/project.pbxproj",
+                       "INFOPLIST_FILE = \"HarborMac/Info-Debug.plist\";",
+                       "INFOPLIST_FILE = \"\";\n\t\t\t\t\"INFOPLIST_FILE[sdk=macosx*]\" = \"HarborMac/Info-Debug.plist\";",
+                       "HarborMac",
+                       "Info Plist of the Debug configuration is set only under a condition "
+                       "(INFOPLIST_FILE[sdk=macosx*]), which can't be followed."},
         // At the project's level; the target's Release configuration does not set it.
         SettingProblem{"UnterminatedReference", "Harbor.xcodeproj/project.pbxproj",
                        "INFOPLIST_FILE = HarborMac/Info.plist;\n\t\t\t};\n\t\t\tname = Release;",
