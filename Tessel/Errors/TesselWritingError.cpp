@@ -39,7 +39,11 @@ std::string TesselWritingError::description() const {
   if (!identifier().empty()) text += " " + printable(identifier());
   text += ": the ";
   text += inKey() ? "key " : "text ";
-  text += platform::describe(fault());
+  if (!marker().empty()) {
+    text += "holds \"" + printable(marker()) + "\", which the file's reader takes for a marker";
+  } else {
+    text += platform::describe(fault());
+  }
   return text;
 }
 

@@ -17,6 +17,9 @@ struct TesselWritingErrorPayload {
   std::string key;
   bool inKey = false;
   platform::TextFault fault = platform::TextFault::none;
+  // invalidText of a text whose characters the document holds but that holds a marker of its
+  // format: the marker.
+  std::string marker;
 };
 
 // While writing, an object has a different type from the one expected, holds a text that the
@@ -29,7 +32,8 @@ class TesselWritingError final
 
   // `className` stands for the payload label `class`, a C++ keyword.
   static TesselWritingError invalidType(std::string className, std::string expected) {
-    return {Case::invalidType, {std::move(className), std::move(expected), {}, {}, {}, false, platform::TextFault::none}};
+    return {Case::invalidType,
+            {std::move(className), std::move(expected), {}, {}, {}, false, platform::TextFault::none, {}}};
   }
   // A text (or, with `inKey`, a dictionary key) that holds a zero character, is not valid UTF-8 or,
   // in an XML document, holds a character XML cannot hold, or that a settings file would read back
@@ -39,12 +43,22 @@ class TesselWritingError final
   // an element's own text or an object's identifier.
   static TesselWritingError invalidText(std::string identifier, std::string kind, std::string key, bool inKey,
                                         platform::TextFault fault) {
-    return {Case::invalidText, {{}, {}, std::move(identifier), std::move(kind), std::move(key), inKey, fault}};
+    return {Case::invalidText, {{}, {}, std::move(identifier), std::move(kind), std::move(key), inKey, fault, {}}};
+  }
+  // A text (or, with `inKey`, a dictionary key) of a document whose characters are fine (`fault` is
+  // none) but that holds `marker`, a text to which the document's reader gives a meaning of its
+  // own, so that it would read back otherwise: a scheme name holding the shared marker in a
+  // scheme-management key. The document is named by its kind; `key` is as for invalidText.
+  static TesselWritingError invalidTextHoldingMarker(std::string kind, std::string key, bool inKey,
+                                                     std::string marker) {
+    return {Case::invalidText,
+            {{}, {}, {}, std::move(kind), std::move(key), inKey, platform::TextFault::none, std::move(marker)}};
   }
 
-  // A key that stands twice in one dictionary of a project-file object: the file would hold both,
-  // and a reload keep only the last. The object is named by its identifier and kind; `key` is the
-  // key given twice.
+  // A key that stands twice in one dictionary: the file would hold both, and a reload keep only
+  // one. The object is named by its identifier and kind (a project-file object), or by its kind
+  // alone (a property-list document: a key of a settings field set again among the other settings,
+  // or two scheme-management entries of one name and sharedness); `key` is the key given twice.
   static TesselWritingError duplicateKey(std::string identifier, std::string kind, std::string key) {
     TesselWritingErrorPayload payload;
     payload.identifier = std::move(identifier);
@@ -73,6 +87,7 @@ class TesselWritingError final
   const std::string& key() const { return payload().key; }
   bool inKey() const { return payload().inKey; }
   platform::TextFault fault() const { return payload().fault; }
+  const std::string& marker() const { return payload().marker; }
 
   std::string description() const override;
 

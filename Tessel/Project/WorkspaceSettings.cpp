@@ -7,6 +7,7 @@
 
 #include "Tessel/Extensions/PlistExtras.hpp"
 #include "Tessel/Errors/DecodingError.hpp"
+#include "Tessel/Errors/TesselWritingError.hpp"
 
 namespace tessel {
 
@@ -101,11 +102,14 @@ platform::PropertyList WorkspaceSettings::encode() const {
   }
   if (derivedDataCustomLocation) entries.emplace_back(std::string(kCustomLocationKey), *derivedDataCustomLocation);
   if (autoCreateSchemes) entries.emplace_back(std::string(kAutoCreateKey), *autoCreateSchemes);
-  // A key set through `otherSettings` that the fields hold is left to the fields, so no key is
-  // written twice.
-  std::set<std::string, std::less<>> written;
+  // The file keeps one value a key, and its reader gives a field's key to the field: a key given
+  // twice among the other settings, or a field's key among them (set or not, the field has it),
+  // would not read back as set.
+  std::set<std::string_view> written;
   for (const auto& entry : otherSettings) {
-    if (isModeledKey(entry.first) || !written.insert(entry.first).second) continue;
+    if (isModeledKey(entry.first) || !written.insert(entry.first).second) {
+      throw TesselWritingError::duplicateKey({}, std::string(kObjectName), entry.first);
+    }
     entries.push_back(entry);
   }
   return platform::PropertyList(std::move(entries));

@@ -51,17 +51,21 @@ class WorkspaceSettings : public Writable {
 
   // The settings of a property-list value; the failures of `at` past reading the file.
   static WorkspaceSettings decode(const platform::PropertyList& value);
-  // The property-list dictionary written to the file.
+  // The property-list dictionary written to the file. Throws TesselWritingError::duplicateKey for a
+  // key that `otherSettings` holds twice or that one of the fields holds, which would not read back
+  // as set.
   platform::PropertyList encode() const;
 
   BuildSystem buildSystem = BuildSystem::new_;                         // "BuildSystemType"
   std::optional<DerivedDataLocationStyle> derivedDataLocationStyle{};  // "DerivedDataLocationStyle"
   std::optional<std::string> derivedDataCustomLocation{};             // "DerivedDataCustomLocation"
   std::optional<bool> autoCreateSchemes{};  // "IDEWorkspaceSharedSettings_AutocreateContextsIfNeeded"
-  // Keys of the file that the fields above do not hold, kept so that a save does not drop them.
+  // Keys of the file that the fields above do not hold, kept so that a save does not drop them;
+  // each key once, and none of the fields' keys.
   platform::PlistDictionary otherSettings{};
 
-  // Writes the settings as an XML property list, replacing any file there atomically.
+  // Writes the settings as an XML property list, replacing any file there atomically; the failures
+  // of `encode`, and a text the file cannot hold, leave the file untouched.
   void write(const platform::FilePath& path, bool override) override;
 
   // The four fields are equal and the other keys hold the same entries, in whatever order.

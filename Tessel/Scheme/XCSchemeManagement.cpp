@@ -5,6 +5,7 @@
 
 #include "Tessel/Extensions/PlistExtras.hpp"
 #include "Tessel/Errors/DecodingError.hpp"
+#include "Tessel/Errors/TesselWritingError.hpp"
 
 namespace tessel {
 
@@ -103,14 +104,23 @@ XCSchemeManagement XCSchemeManagement::decode(const platform::PropertyList& valu
 platform::PropertyList XCSchemeManagement::encode() const {
   platform::PlistDictionary root;
   if (schemeUserState) {
-    // Keyed by the file's key, so that a later entry with the same key replaces an earlier one.
     std::map<std::string, platform::PlistDictionary> states;
     for (const auto& scheme : *schemeUserState) {
+      std::string key = scheme.shared ? scheme.name + std::string(kSharedMarker) : scheme.name;
+      // The reader takes the marker out wherever it stands in a key, also where the end of a name
+      // and the appended marker make one up together: the key reads back as this name and
+      // sharedness only when the marker stands nowhere but at the end of a shared scheme's key.
+      if (key.find(kSharedMarker) != (scheme.shared ? scheme.name.size() : std::string::npos)) {
+        throw TesselWritingError::invalidTextHoldingMarker(std::string(kObjectName), std::string(kUserStateKey),
+                                                           true, std::string(kSharedMarker));
+      }
       platform::PlistDictionary state;
       if (scheme.orderHint) state.emplace_back("orderHint", *scheme.orderHint);
       if (scheme.isShown) state.emplace_back("isShown", *scheme.isShown);
-      states.insert_or_assign(scheme.shared ? scheme.name + std::string(kSharedMarker) : scheme.name,
-                              std::move(state));
+      // The file keeps one entry a key: of two, a reload would give back one.
+      if (auto [at, added] = states.try_emplace(std::move(key), std::move(state)); !added) {
+        throw TesselWritingError::duplicateKey({}, std::string(kObjectName), at->first);
+      }
     }
     platform::PlistDictionary entries;
     for (auto& [key, state] : states) entries.emplace_back(key, platform::PropertyList(std::move(state)));
@@ -127,7 +137,7 @@ platform::PropertyList XCSchemeManagement::encode() const {
 }
 
 void XCSchemeManagement::write(const platform::FilePath& path, bool override) {
-  std::string text = writePropertyListDocument(encode(), "XCSchemeManagement");
+  std::string text = writePropertyListDocument(encode(), kObjectName);
   // The write replaces a file atomically, so only something that is no file needs removing first.
   if (override && path.isDirectory()) path.remove();
   path.write(text);

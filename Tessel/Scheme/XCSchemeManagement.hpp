@@ -74,14 +74,19 @@ class XCSchemeManagement : public Writable {
   // autocreation entry without "primary". Entries of "SchemeUserState" whose values are no
   // dictionaries are left out; the others come in the order of their keys in the file.
   static XCSchemeManagement decode(const platform::PropertyList& value);
-  // The property list written to the file. Of two entries with the same key, the later is written.
+  // The property list written to the file. Refuses what would not read back as set: throws
+  // TesselWritingError::duplicateKey for two entries of one name and sharedness, and
+  // TesselWritingError::invalidText (its `marker` the shared marker) for a name that holds the
+  // marker, or a shared scheme's name that ends in the marker less its last "_", which the
+  // appended marker completes.
   platform::PropertyList encode() const;
 
   std::optional<std::vector<UserStateScheme>> schemeUserState{};                             // "SchemeUserState"
   std::optional<std::map<std::string, AutocreationBuildable>> suppressBuildableAutocreation{};  // "SuppressBuildableAutocreation"
 
   // Writes the file as an XML property list, replacing any file there atomically; with `override`,
-  // a folder in the way is removed first.
+  // a folder in the way is removed first. The failures of `encode`, and a text the file cannot
+  // hold, leave everything untouched.
   void write(const platform::FilePath& path, bool override) override;
 
   bool operator==(const XCSchemeManagement& other) const {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <stdexcept>
 #include <sstream>
 
 #include "Tessel/Errors/BundleNameError.hpp"
@@ -194,6 +195,141 @@ TEST(TesselBundleTest, TextsADocumentCannotHoldAreRefusedBeforeAnythingIsWritten
   }
 }
 
+// Every file and folder below a folder: a file by its bytes and its inode (a file replaced by a
+// write, even with the same bytes, has a new one); a FIFO or the like by its inode alone.
+std::map<std::string, std::string> treeOf(const fs::path& root) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string relative = fs::relative(entry.path(), root).string();
+    struct stat status {};
+    if (::lstat(entry.path().c_str(), &status) != 0) ADD_FAILURE() << entry.path();
+    tree[relative] = entry.is_directory()      ? "(folder)"
+                     : entry.is_regular_file() ? readFile(entry.path()) + "@" + std::to_string(status.st_ino)
+                                               : "(other)@" + std::to_string(status.st_ino);
+  }
+  return tree;
+}
+
+std::string propertyList(const std::string& body) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+         "<plist version=\"1.0\">\n<dict>\n" + body + "</dict>\n</plist>\n";
+}
+
+const std::string kSettingsFile = propertyList(
+    "\t<key>BuildSystemType</key>\n\t<string>Original</string>\n"
+    "\t<key>PreviewsEnabled</key>\n\t<false/>\n");
+const std::string kManagementFile = propertyList(
+    "\t<key>SchemeUserState</key>\n\t<dict>\n"
+    "\t\t<key>App.xcscheme_^#shared#^_</key>\n"
+    "\t\t<dict>\n\t\t\t<key>orderHint</key>\n\t\t\t<integer>0</integer>\n\t\t</dict>\n"
+    "\t\t<key>Mine.xcscheme</key>\n"
+    "\t\t<dict>\n\t\t\t<key>orderHint</key>\n\t\t\t<integer>1</integer>\n\t\t</dict>\n"
+    "\t</dict>\n");
+
+XCUserData& userNamed(Tessel& bundle, const std::string& name) {
+  for (auto& user : bundle.userData) {
+    if (user.userName == name) return user;
+  }
+  throw std::runtime_error("no user " + name);
+}
+
+// A key that the settings or a scheme-management file would give back otherwise (a key twice, a
+// settings field's key among the other settings, a scheme name holding the shared marker) fails
+// the save before any document is written: every file of the bundle stays as it was, and a save to
+// a new path makes no folder.
+TEST(TesselBundleTest, KeysAPropertyListWouldGiveBackOtherwiseAreRefusedBeforeAnythingIsWritten) {
+  using Kind = TesselWritingError::Case;
+  struct Case {
+    const char* what;
+    std::function<void(Tessel&)> edit;
+    Kind kind;
+    std::string objectKind;
+    std::string key;
+  };
+  auto settings = [](Tessel& bundle) -> WorkspaceSettings& { return bundle.sharedData->workspaceSettings.value(); };
+  auto states = [](Tessel& bundle) -> std::vector<XCSchemeManagement::UserStateScheme>& {
+    return userNamed(bundle, "jane.doe").schemeManagement.value().schemeUserState.value();
+  };
+  const Case cases[] = {
+      {"a settings key twice",
+       [&](Tessel& bundle) { settings(bundle).otherSettings.emplace_back("PreviewsEnabled", true); },
+       Kind::duplicateKey, "WorkspaceSettings", "PreviewsEnabled"},
+      {"a settings field's key among the other settings",
+       [&](Tessel& bundle) { settings(bundle).otherSettings.emplace_back("BuildSystemType", "Original"); },
+       Kind::duplicateKey, "WorkspaceSettings", "BuildSystemType"},
+      {"an unset settings field's key among the other settings",
+       [&](Tessel& bundle) { settings(bundle).otherSettings.emplace_back("DerivedDataCustomLocation", "/tmp/d"); },
+       Kind::duplicateKey, "WorkspaceSettings", "DerivedDataCustomLocation"},
+      {"a scheme's user state twice",
+       [&](Tessel& bundle) { states(bundle).push_back({"App.xcscheme", true, 3, std::nullopt}); }, Kind::duplicateKey,
+       "XCSchemeManagement", "App.xcscheme_^#shared#^_"},
+      {"a scheme name holding the shared marker",
+       [&](Tessel& bundle) { states(bundle).push_back({"Old_^#shared#^_Mine.xcscheme", false, 2, true}); },
+       Kind::invalidText, "XCSchemeManagement", "SchemeUserState"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path bundle = bundleWithData("plist-keys");
+    writeFile(bundle / "xcshareddata/WorkspaceSettings.xcsettings", kSettingsFile);
+    writeFile(bundle / "xcuserdata/jane.doe.xcuserdatad/xcschemes/xcschememanagement.plist", kManagementFile);
+    Tessel(bundle.string()).writePathString(bundle.string(), true);  // the bundle with its workspace
+    const auto before = treeOf(bundle);
+
+    Tessel loaded(bundle.string());
+    ASSERT_TRUE(loaded.sharedData && loaded.sharedData->workspaceSettings);
+    ASSERT_TRUE(userNamed(loaded, "jane.doe").schemeManagement);
+    // Changes that every document would be written with.
+    loaded.pbxproj.rootProject()->developmentRegion = "fr";
+    loaded.workspace.data.children.push_back(
+        XCWorkspaceDataElement::file(XCWorkspaceDataFileRef(XCWorkspaceDataElementLocationType::group("Other"))));
+    loaded.sharedData->schemes[0].version = "9.9";
+    userNamed(loaded, "jane.doe").schemes[0].version = "9.9";
+    settings(loaded).autoCreateSchemes = false;
+    states(loaded)[0].isShown = false;
+    c.edit(loaded);
+    for (const fs::path& target : {bundle, bundle.parent_path() / "New" / "App.xcodeproj"}) {
+      SCOPED_TRACE(target.string());
+      try {
+        loaded.writePathString(target.string(), true);
+        ADD_FAILURE() << "written";
+      } catch (const TesselWritingError& error) {
+        EXPECT_EQ(error.kind(), c.kind);
+        EXPECT_EQ(error.objectKind(), c.objectKind);
+        EXPECT_EQ(error.key(), c.key);
+      }
+    }
+    EXPECT_EQ(treeOf(bundle), before);
+    EXPECT_FALSE(fs::exists(bundle.parent_path() / "New"));
+  }
+}
+
+// A scheme-management file whose entries read as one scheme twice, or as a name holding the
+// marker, cannot be written back as read: it is left out at load, as a damaged one is, and stays
+// on disk through a save.
+TEST(TesselBundleTest, ASchemeManagementFileThatCannotBeWrittenBackIsLeftOutAndKept) {
+  const std::pair<const char*, std::string> files[] = {
+      {"one scheme twice",
+       propertyList("\t<key>SchemeUserState</key>\n\t<dict>\n"
+                    "\t\t<key>A</key>\n\t\t<dict>\n\t\t\t<key>shared</key>\n\t\t\t<true/>\n\t\t</dict>\n"
+                    "\t\t<key>A_^#shared#^_</key>\n\t\t<dict/>\n\t</dict>\n")},
+      {"a marker made up by taking out another",
+       propertyList("\t<key>SchemeUserState</key>\n\t<dict>\n"
+                    "\t\t<key>_^#sh_^#shared#^_ared#^_</key>\n\t\t<dict/>\n\t</dict>\n")},
+  };
+  for (const auto& [what, text] : files) {
+    SCOPED_TRACE(what);
+    const fs::path bundle = bundleWithData("management-kept");
+    const fs::path file = bundle / "xcuserdata/jane.doe.xcuserdatad/xcschemes/xcschememanagement.plist";
+    writeFile(file, text);
+    Tessel loaded(bundle.string());
+    EXPECT_FALSE(userNamed(loaded, "jane.doe").schemeManagement);
+    userNamed(loaded, "jane.doe").schemes[0].version = "9.9";
+    loaded.writePathString(bundle.string(), true);
+    EXPECT_EQ(readFile(file), text);
+  }
+}
+
 // A project file the save refuses (a text it cannot hold, a key twice, a graph that would not load)
 // is refused before anything is written: an existing bundle keeps its workspace data (changed in
 // the model) and its project file, and a save to a new path makes no folder.
@@ -341,15 +477,6 @@ TEST(TesselBundleTest, TwoDocumentsOfOneNameAreRefusedBeforeAnythingIsWritten) {
   }
 }
 
-std::map<std::string, std::string> filesOf(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    const std::string name = fs::relative(entry.path(), folder).string();
-    files[name] = entry.is_regular_file() ? readFile(entry.path()) : entry.is_directory() ? "(folder)" : "(other)";
-  }
-  return files;
-}
-
 // A file the save would replace but cannot (locked, or no regular file) is found before the first
 // document is written: every file of the bundle stays as it was, also those written before it.
 TEST(TesselBundleTest, AFileTheSaveCannotReplaceLeavesEveryFileAsItWas) {
@@ -386,14 +513,14 @@ TEST(TesselBundleTest, AFileTheSaveCannotReplaceLeavesEveryFileAsItWas) {
     loaded.sharedData->schemes[0].version = "9.9";
     loaded.userData[1].schemes[0].version = "9.9";
     c.obstacle(bundle);
-    const auto before = filesOf(bundle);
+    const auto before = treeOf(bundle);
     try {
       loaded.writePathString(bundle.string(), true);
       ADD_FAILURE() << "written";
     } catch (const platform::FileError& error) {
       EXPECT_EQ(error.path(), (bundle / c.reported).string());
     }
-    EXPECT_EQ(filesOf(bundle), before);
+    EXPECT_EQ(treeOf(bundle), before);
   }
 }
 

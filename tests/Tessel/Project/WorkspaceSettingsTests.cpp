@@ -4,6 +4,7 @@
 
 #include "Platform/PropertyListError.hpp"
 #include "Tessel/Errors/DecodingError.hpp"
+#include "Tessel/Errors/TesselWritingError.hpp"
 #include "Tessel/Project/WorkspaceSettings.hpp"
 #include "Tessel/Scheme/XCSchemeManagement.hpp"
 #include "tests/Platform/TemporaryFolder.hpp"
@@ -117,14 +118,70 @@ TEST(WorkspaceSettingsTest, EqualityTellsAbsentFromFalse) {
   EXPECT_NE(absent, extra);
 }
 
-TEST(WorkspaceSettingsTest, FieldsWinOverTheSameKeysInOtherSettings) {
-  WorkspaceSettings settings(WorkspaceSettings::BuildSystem::new_, std::nullopt, std::nullopt, true);
-  settings.otherSettings.emplace_back("IDEWorkspaceSharedSettings_AutocreateContextsIfNeeded", false);
+// Keys outside the fields are written once each, beside the fields' keys.
+TEST(WorkspaceSettingsTest, OtherSettingsAreWrittenBesideTheFields) {
+  WorkspaceSettings settings(WorkspaceSettings::BuildSystem::original, std::nullopt, std::nullopt, true);
   settings.otherSettings.emplace_back("Z", "1");
-  settings.otherSettings.emplace_back("Z", "2");
-  EXPECT_EQ(settings.encode(),
-            platform::PropertyList(platform::PlistDictionary{
-                {"IDEWorkspaceSharedSettings_AutocreateContextsIfNeeded", true}, {"Z", "1"}}));
+  settings.otherSettings.emplace_back("A", platform::PlistArray{"x"});
+  const platform::PlistDictionary expected = {{"BuildSystemType", "Original"},
+                                              {"IDEWorkspaceSharedSettings_AutocreateContextsIfNeeded", true},
+                                              {"Z", "1"},
+                                              {"A", platform::PlistArray{"x"}}};
+  EXPECT_EQ(settings.encode(), platform::PropertyList(expected));
+}
+
+// The file keeps one value a key and its reader gives a field's key to the field, so a key given
+// twice among the other settings, or a field's key among them (whether the field is set or not),
+// would not read back as set: the write refuses it and leaves the file as it was.
+TEST(WorkspaceSettingsTest, AKeyTheFileWouldGiveBackOtherwiseIsRefused) {
+  using Settings = WorkspaceSettings;
+  struct Case {
+    const char* what;
+    Settings settings;
+    platform::PlistDictionary other;
+    std::string key;
+  };
+  const Settings allSet(Settings::BuildSystem::original, Settings::DerivedDataLocationStyle::absolutePath, "/tmp/d",
+                        false);
+  const Case cases[] = {
+      {"a key twice", Settings(), {{"PreviewsEnabled", false}, {"Z", "1"}, {"PreviewsEnabled", true}},
+       "PreviewsEnabled"},
+      {"a key twice with one value", Settings(), {{"Z", "1"}, {"Z", "1"}}, "Z"},
+      {"the build system's key, set", allSet, {{"BuildSystemType", "Original"}}, "BuildSystemType"},
+      {"the build system's key, written as no key", Settings(), {{"BuildSystemType", "Original"}}, "BuildSystemType"},
+      {"the location style's key, set", allSet, {{"DerivedDataLocationStyle", "Default"}}, "DerivedDataLocationStyle"},
+      {"the location style's key, unset", Settings(), {{"DerivedDataLocationStyle", "Default"}},
+       "DerivedDataLocationStyle"},
+      {"the custom location's key, set", allSet, {{"DerivedDataCustomLocation", "/x"}}, "DerivedDataCustomLocation"},
+      {"the custom location's key, unset", Settings(), {{"DerivedDataCustomLocation", "/x"}},
+       "DerivedDataCustomLocation"},
+      {"the autocreation key, set", allSet, {{"IDEWorkspaceSharedSettings_AutocreateContextsIfNeeded", false}},
+       "IDEWorkspaceSharedSettings_AutocreateContextsIfNeeded"},
+      {"the autocreation key, unset", Settings(), {{"IDEWorkspaceSharedSettings_AutocreateContextsIfNeeded", true}},
+       "IDEWorkspaceSharedSettings_AutocreateContextsIfNeeded"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryFolder folder;
+    const std::string before = plist(entry("Kept", "<true/>"));
+    const auto path = folder.file("WorkspaceSettings.xcsettings", before);
+    Settings settings = c.settings;
+    settings.otherSettings = c.other;
+    try {
+      settings.write(path, true);
+      ADD_FAILURE() << "written";
+    } catch (const tessel::TesselWritingError& error) {
+      EXPECT_EQ(error.kind(), tessel::TesselWritingError::Case::duplicateKey);
+      EXPECT_EQ(error.objectKind(), "WorkspaceSettings");
+      EXPECT_EQ(error.identifier(), "");
+      EXPECT_EQ(error.key(), c.key);
+      EXPECT_EQ(error.domain(), "Tessel.TesselWritingError");
+      EXPECT_EQ(error.description(),
+                "Cannot write the key \"" + c.key + "\" twice in one dictionary of WorkspaceSettings");
+    }
+    EXPECT_THROW(settings.encode(), tessel::TesselWritingError);
+    EXPECT_EQ(path.read(), before);
+  }
 }
 
 // A malformed settings or scheme management file fails with an error that names the file, and the

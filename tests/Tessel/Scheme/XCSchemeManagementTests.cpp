@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Platform/PropertyListReader.hpp"
 #include "Tessel/Errors/DecodingError.hpp"
+#include "Tessel/Errors/TesselWritingError.hpp"
 #include "Tessel/Scheme/XCSchemeManagement.hpp"
 #include "tests/Platform/TemporaryFolder.hpp"
 
@@ -121,10 +123,12 @@ TEST(XCSchemeManagementTest, AbsentAndEmptyListsStayApart) {
   EXPECT_FALSE(absent == empty);
 }
 
-TEST(XCSchemeManagementTest, ALaterEntryWithTheSameKeyWins) {
-  XCSchemeManagement management(std::vector<UserStateScheme>{
-      {"App.xcscheme", true, 1, true}, {"App.xcscheme", false, 2, std::nullopt}, {"App.xcscheme", true, 5, std::nullopt}});
-  EXPECT_EQ(written(management), plist(R"(	<key>SchemeUserState</key>
+// A name shared and the same name unshared are two keys.
+TEST(XCSchemeManagementTest, OneNameSharedAndUnsharedIsTwoEntries) {
+  XCSchemeManagement management(
+      std::vector<UserStateScheme>{{"App.xcscheme", true, 5, std::nullopt}, {"App.xcscheme", false, 2, std::nullopt}});
+  const std::string text = written(management);
+  EXPECT_EQ(text, plist(R"(	<key>SchemeUserState</key>
 	<dict>
 		<key>App.xcscheme</key>
 		<dict>
@@ -138,6 +142,97 @@ TEST(XCSchemeManagementTest, ALaterEntryWithTheSameKeyWins) {
 		</dict>
 	</dict>
 )"));
+  // Read back in the order of the keys.
+  EXPECT_EQ(decoded(text).schemeUserState, (std::vector<UserStateScheme>{{"App.xcscheme", false, 2, std::nullopt},
+                                                                         {"App.xcscheme", true, 5, std::nullopt}}));
+}
+
+// What the file would give back otherwise is refused, and the file there is left as it was: two
+// entries of one key (a reload would keep one), and a name that holds the marker (the reader takes
+// it out and reads the entry as shared), also where a shared scheme's name ends in the marker less
+// its last "_", which the appended marker completes.
+TEST(XCSchemeManagementTest, EntriesThatWouldReadBackOtherwiseAreRefused) {
+  using Case = tessel::TesselWritingError::Case;
+  struct Refusal {
+    const char* what;
+    std::vector<UserStateScheme> entries;
+    Case kind;
+    std::string key;
+    std::string description;
+  };
+  const std::string marked = "Old_^#shared#^_App.xcscheme";
+  const Refusal refusals[] = {
+      {"one shared name twice",
+       {{"App.xcscheme", true, 1, true}, {"Tools", false, 1, true}, {"App.xcscheme", true, 5, std::nullopt}},
+       Case::duplicateKey,
+       "App.xcscheme_^#shared#^_",
+       "Cannot write the key \"App.xcscheme_^#shared#^_\" twice in one dictionary of XCSchemeManagement"},
+      {"one unshared name twice, the same values", {{"App", false, 1, true}, {"App", false, 1, true}},
+       Case::duplicateKey, "App", "Cannot write the key \"App\" twice in one dictionary of XCSchemeManagement"},
+      {"the marker inside an unshared name", {{marked, false, 0, std::nullopt}}, Case::invalidText, "SchemeUserState",
+       "Cannot write a key in \"SchemeUserState\" of XCSchemeManagement: the key holds \"_^#shared#^_\", which "
+       "the file's reader takes for a marker"},
+      {"the marker inside a shared name", {{marked, true, 0, std::nullopt}}, Case::invalidText, "SchemeUserState", ""},
+      {"the marker ending an unshared name", {{"App_^#shared#^_", false, 0, std::nullopt}}, Case::invalidText,
+       "SchemeUserState", ""},
+      {"the marker as the whole name", {{"_^#shared#^_", true, 0, std::nullopt}}, Case::invalidText,
+       "SchemeUserState", ""},
+      {"a shared name ending in the marker less its last character", {{"App_^#shared#^", true, 0, std::nullopt}},
+       Case::invalidText, "SchemeUserState", ""},
+  };
+  for (const auto& c : refusals) {
+    SCOPED_TRACE(c.what);
+    TemporaryFolder folder;
+    const auto path = folder.file("xcschememanagement.plist", kXcodeFile);
+    XCSchemeManagement management(c.entries);
+    try {
+      management.write(path, true);
+      ADD_FAILURE() << "written";
+    } catch (const tessel::TesselWritingError& error) {
+      EXPECT_EQ(error.kind(), c.kind);
+      EXPECT_EQ(error.objectKind(), "XCSchemeManagement");
+      EXPECT_EQ(error.key(), c.key);
+      EXPECT_TRUE(error.inKey());
+      EXPECT_EQ(error.fault(), platform::TextFault::none);
+      EXPECT_EQ(error.marker(), c.kind == Case::invalidText ? "_^#shared#^_" : "");
+      if (!c.description.empty()) {
+        EXPECT_EQ(error.description(), c.description);
+      }
+    }
+    EXPECT_THROW(management.encode(), tessel::TesselWritingError);
+    EXPECT_EQ(path.read(), kXcodeFile);
+  }
+
+  // Parts of the marker, and an unshared name that ends in all of it but its last "_", read back as set.
+  const std::vector<UserStateScheme> kept = {{"App_^#shared#^", false, 1, std::nullopt},
+                                             {"_^#shared#^", false, 2, std::nullopt},
+                                             {"^#shared#^_", true, 3, std::nullopt},
+                                             {"_^#shared#^ _", true, 4, std::nullopt},
+                                             {"shared", true, 5, std::nullopt}};
+  const auto back = decoded(written(XCSchemeManagement(kept))).schemeUserState;
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->size(), kept.size());
+  for (const auto& entry : kept) {
+    SCOPED_TRACE(entry.name);
+    EXPECT_NE(std::find(back->begin(), back->end(), entry), back->end());
+  }
+
+  // A file can hold keys that read as one entry twice, or as a name that holds the marker: it reads,
+  // and a write of what it read is refused.
+  const std::pair<const char*, const char*> files[] = {
+      {"a key with the marker, and the same name without it but \"shared\"",
+       "\t<key>SchemeUserState</key>\n\t<dict><key>A_^#shared#^_</key><dict/><key>A</key>"
+       "<dict><key>shared</key><true/></dict></dict>\n"},
+      {"the marker at two places", "\t<key>SchemeUserState</key>\n\t<dict><key>A_^#shared#^_</key><dict/>"
+                                   "<key>_^#shared#^_A</key><dict/></dict>\n"},
+      {"a marker made up by taking out another", "\t<key>SchemeUserState</key>\n\t<dict>"
+                                                 "<key>_^#sh_^#shared#^_ared#^_</key><dict/></dict>\n"},
+  };
+  for (const auto& [what, body] : files) {
+    SCOPED_TRACE(what);
+    const auto management = decoded(plist(body));
+    EXPECT_THROW(management.encode(), tessel::TesselWritingError);
+  }
 }
 
 TEST(XCSchemeManagementTest, WrongTypesFailTheWholeReading) {
