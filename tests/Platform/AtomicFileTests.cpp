@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -322,6 +323,70 @@ TEST(AtomicFileTest, SavesAtTheSameTimeAllSucceed) {
   for (auto& thread : writers) thread.join();
   EXPECT_EQ(failures, 0);
   EXPECT_EQ(entryNames(scratch.path()), std::vector<std::string>{"project.pbxproj"});
+}
+
+}  // namespace
+
+namespace {
+
+int checkError(const FilePath& path) {
+  try {
+    platform::checkCanReplace(path);
+  } catch (const FileError& error) {
+    return error.errorNumber();
+  }
+  return 0;
+}
+
+// A save of several files checks each one before it writes the first: the check refuses what the
+// replacement would refuse, and touches nothing.
+TEST(AtomicFileTest, TheCheckBeforehandRefusesWhatTheReplacementWould) {
+  TemporaryFolder folder;
+  const FilePath plain = folder.file("plain.txt", "old");
+  const FilePath locked = folder.file("locked.txt", "old");
+  ASSERT_EQ(::chmod(locked.string().c_str(), 0444), 0);
+  const FilePath pipe = folder.path() + "pipe";
+  ASSERT_EQ(::mkfifo(pipe.string().c_str(), 0644), 0);
+  const FilePath link = folder.path() + "link";
+  ASSERT_EQ(::symlink("pipe", link.string().c_str()), 0);
+  folder.file("sub/inside.txt", "inside");
+  const std::pair<FilePath, int> cases[] = {
+      {plain, 0},
+      {folder.path() + "new.txt", 0},
+      {folder.path() + "new/deeper/file.txt", 0},  // folders still to be made in a writable one
+      {locked, EACCES},
+      {folder.path() + "sub", EISDIR},
+      {pipe, FileError::kNotRegularFile},
+      {link, FileError::kNotRegularFile},
+      {folder.path() + "plain.txt/below", ENOTDIR},
+  };
+  for (const auto& [path, reason] : cases) {
+    SCOPED_TRACE(path.string());
+    EXPECT_EQ(checkError(path), reason);
+    if (reason != 0 && reason != ENOTDIR) {
+      EXPECT_EQ(writeError(path, "new"), reason);
+    }
+  }
+  EXPECT_EQ(plain.read(), "old");
+  EXPECT_EQ(entryNames(folder.path()), (std::vector<std::string>{"link", "locked.txt", "pipe", "plain.txt", "sub"}));
+
+  // A folder the process cannot write into (root writes anywhere, so the check runs as "nobody").
+  ASSERT_EQ(::chmod(folder.path().string().c_str(), 0755), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(100);
+    if (::access(folder.path().string().c_str(), X_OK) != 0) std::_Exit(101);  // cannot reach it
+    std::_Exit(checkError(plain) == EACCES && checkError(folder.path() + "new/file.txt") == EACCES ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) >= 100) {
+    std::cerr << "skipped: cannot check as another user here\n";
+  } else {
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
 }
 
 }  // namespace
