@@ -34,7 +34,7 @@ std::string TesselWritingError::description() const {
   if (!identifier().empty()) text += " " + printable(identifier());
   text += ": the ";
   text += inKey() ? "key " : "text ";
-  text += platform::describe(fault());
+  text += reason();
   return text;
 }
 
