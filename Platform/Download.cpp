@@ -10,6 +10,8 @@
 #include <memory>
 #include <mutex>
 
+#include "Platform/FileDescriptor.hpp"
+
 namespace platform {
 
 std::string DownloadError::description() const {
@@ -41,12 +43,12 @@ class TemporaryDownload {
                                                  : std::filesystem::path(place.string());
     if (folder.empty()) folder = "/tmp";
     std::string pattern = (folder / "download-XXXXXX").string();
-    descriptor_ = ::mkstemp(pattern.data());
-    if (descriptor_ < 0) throw DownloadError::fileFailed(url, pattern + ": " + std::strerror(errno));
+    descriptor_ = FileDescriptor(::mkstemp(pattern.data()));
+    if (!descriptor_.valid()) throw DownloadError::fileFailed(url, pattern + ": " + std::strerror(errno));
     path_ = pattern;
   }
   ~TemporaryDownload() {
-    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_.close();
     if (!kept_) ::unlink(path_.c_str());
   }
   TemporaryDownload(const TemporaryDownload&) = delete;
@@ -58,7 +60,7 @@ class TemporaryDownload {
     const std::size_t total = size * count;
     std::size_t written = 0;
     while (written < total) {
-      const ssize_t result = ::write(self.descriptor_, data + written, total - written);
+      const ssize_t result = ::write(self.descriptor_.get(), data + written, total - written);
       if (result < 0) {
         if (errno == EINTR) continue;
         self.writeError_ = errno;
@@ -72,15 +74,11 @@ class TemporaryDownload {
   int writeError() const { return writeError_; }
   const std::string& path() const { return path_; }
   // Closes the file; the errno of a failed close, else 0.
-  int close() {
-    const int result = ::close(descriptor_);
-    descriptor_ = -1;
-    return result == 0 ? 0 : errno;
-  }
+  int close() { return descriptor_.close(); }
   void keep() { kept_ = true; }
 
  private:
-  int descriptor_ = -1;
+  FileDescriptor descriptor_;
   std::string path_;
   int writeError_ = 0;
   bool kept_ = false;

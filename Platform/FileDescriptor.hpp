@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <utility>
 
 namespace platform {
@@ -29,6 +30,13 @@ class FileDescriptor {
 
   int get() const { return descriptor_; }
   bool valid() const { return descriptor_ >= 0; }
+
+  // Closes the descriptor now, for a caller that must know it is closed or whether the close
+  // failed; holds nothing afterwards. The errno of a failed close, else 0.
+  int close() {
+    if (descriptor_ < 0) return 0;
+    return ::close(std::exchange(descriptor_, -1)) == 0 ? 0 : errno;
+  }
 
  private:
   int descriptor_ = -1;

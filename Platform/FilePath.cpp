@@ -13,11 +13,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <system_error>
 
 #include "Platform/AtomicFile.hpp"
+#include "Platform/FileDescriptor.hpp"
 #include "Platform/UnicodeText.hpp"
 
 namespace platform {
@@ -132,6 +134,16 @@ FilePath FilePath::parent() const {
   if (slash == 0) return FilePath("/");
   return FilePath(text.substr(0, slash));
 }
+
+namespace {
+
+// A folder's open listing, closed when it goes, also when listing it throws.
+struct FolderListingCloser {
+  void operator()(DIR* listing) const { ::closedir(listing); }
+};
+using FolderListing = std::unique_ptr<DIR, FolderListingCloser>;
+
+}  // namespace
 
 // --- Resolution -----------------------------------------------------------------------------------
 
@@ -254,19 +266,14 @@ std::string FilePath::read() const {
   struct stat info {};
   if (::stat(text_.c_str(), &info) != 0) throw FileError(FileError::Case::readFailed, text_, errno);
   refuse(info);
-  const int descriptor = ::open(text_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (descriptor < 0) throw FileError(FileError::Case::readFailed, text_, errno);
-  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-    const int reason = S_ISDIR(info.st_mode) ? EISDIR : FileError::kNotRegularFile;
-    ::close(descriptor);
-    throw FileError(FileError::Case::readFailed, text_, reason);
+  const FileDescriptor descriptor(::open(text_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (!descriptor.valid()) throw FileError(FileError::Case::readFailed, text_, errno);
+  if (::fstat(descriptor.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    throw FileError(FileError::Case::readFailed, text_, S_ISDIR(info.st_mode) ? EISDIR : FileError::kNotRegularFile);
   }
   // A file larger than the machine's memory cannot be held; one that fits no allocation left is
   // told the same way, as a failure to read that file.
-  const auto fail = [&](int reason) {
-    ::close(descriptor);
-    throw FileError(FileError::Case::readFailed, text_, reason);
-  };
+  const auto fail = [&](int reason) { throw FileError(FileError::Case::readFailed, text_, reason); };
   const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
   if (pages > 0 && pageSize > 0 && static_cast<std::uint64_t>(info.st_size) / static_cast<std::uint64_t>(pageSize) >=
                                        static_cast<std::uint64_t>(pages)) {
@@ -288,7 +295,7 @@ std::string FilePath::read() const {
     const bool inPlace = filled < bytes.size();
     char* target = inPlace ? bytes.data() + filled : buffer;
     const std::size_t room = inPlace ? bytes.size() - filled : sizeof buffer;
-    const ssize_t count = ::read(descriptor, target, room);
+    const ssize_t count = ::read(descriptor.get(), target, room);
     if (count == 0) break;
     if (count < 0) {
       if (errno == EINTR) continue;
@@ -305,7 +312,6 @@ std::string FilePath::read() const {
     }
     filled += static_cast<std::size_t>(count);
   }
-  ::close(descriptor);
   bytes.resize(filled);  // a file that shrank meanwhile
   return bytes;
 }
@@ -313,17 +319,17 @@ std::string FilePath::read() const {
 void FilePath::write(std::string_view bytes) const { writeFileAtomically(*this, bytes); }
 
 std::vector<FilePath> FilePath::children() const {
-  DIR* folder = ::opendir(text_.empty() ? "." : text_.c_str());
-  if (folder == nullptr) throw FileError(FileError::Case::listFailed, text_, errno);
+  FolderListing folder(::opendir(text_.empty() ? "." : text_.c_str()));
+  if (!folder) throw FileError(FileError::Case::listFailed, text_, errno);
   std::vector<std::string> names;
   errno = 0;
-  while (const dirent* entry = ::readdir(folder)) {
+  while (const dirent* entry = ::readdir(folder.get())) {
     const std::string_view name = entry->d_name;
     if (name != "." && name != "..") names.emplace_back(name);
     errno = 0;
   }
   const int reason = errno;
-  ::closedir(folder);
+  folder.reset();
   if (reason != 0) throw FileError(FileError::Case::listFailed, text_, reason);
   std::sort(names.begin(), names.end());
   std::vector<FilePath> paths;
@@ -420,15 +426,15 @@ void matchLevel(const std::string& folder, const std::vector<std::string>& compo
     if (last ? entryExists(child) : isFolder(child)) matchLevel(child, components, level + 1, found);
     return;
   }
-  DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (directory == nullptr) return;
+  FolderListing directory(::opendir(folder.empty() ? "." : folder.c_str()));
+  if (!directory) return;
   std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(directory)) {
+  while (const dirent* entry = ::readdir(directory.get())) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     if (::fnmatch(component.c_str(), entry->d_name, FNM_PERIOD) == 0) names.emplace_back(name);
   }
-  ::closedir(directory);
+  directory.reset();  // closed before the walk goes deeper, so that deep trees hold one listing at a time
   for (const auto& name : names) {
     const std::string child = childText(folder, name);
     if (last || isFolder(child)) matchLevel(child, components, level + 1, found);

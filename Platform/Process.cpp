@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Platform/FileDescriptor.hpp"
+
 extern char** environ;
 
 namespace platform {
@@ -41,10 +43,6 @@ class SpawnSetup {
   posix_spawnattr_t attributes;
 };
 
-void closeQuietly(int descriptor) {
-  if (descriptor >= 0) ::close(descriptor);
-}
-
 }  // namespace
 
 ProcessResult runProcess(const std::string& executable, const std::vector<std::string>& arguments) {
@@ -52,13 +50,13 @@ ProcessResult runProcess(const std::string& executable, const std::vector<std::s
   // them and the read below sees end of file once this child and its own children are done.
   int pipeEnds[2];
   if (::pipe2(pipeEnds, O_CLOEXEC) != 0) throw ProcessError(ProcessError::Case::startFailed, executable, errno);
-  const int readEnd = pipeEnds[0];
-  const int writeEnd = pipeEnds[1];
+  FileDescriptor readEnd(pipeEnds[0]);
+  FileDescriptor writeEnd(pipeEnds[1]);
 
   SpawnSetup setup;
   int failure = ::posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  if (failure == 0) failure = ::posix_spawn_file_actions_adddup2(&setup.actions, writeEnd, STDOUT_FILENO);
-  if (failure == 0) failure = ::posix_spawn_file_actions_adddup2(&setup.actions, writeEnd, STDERR_FILENO);
+  if (failure == 0) failure = ::posix_spawn_file_actions_adddup2(&setup.actions, writeEnd.get(), STDOUT_FILENO);
+  if (failure == 0) failure = ::posix_spawn_file_actions_adddup2(&setup.actions, writeEnd.get(), STDERR_FILENO);
   // The child starts with no blocked signals and the default action for the signals a caller may
   // have chosen to ignore, as a program started from a shell would.
   sigset_t noSignals;
@@ -83,16 +81,14 @@ ProcessResult runProcess(const std::string& executable, const std::vector<std::s
   if (failure == 0) {
     failure = ::posix_spawn(&pid, executable.c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
   }
-  closeQuietly(writeEnd);
-  if (failure != 0) {
-    closeQuietly(readEnd);
-    throw ProcessError(ProcessError::Case::startFailed, executable, failure);
-  }
+  // Only the child may hold the write end now, so that the read below ends with it.
+  writeEnd.close();
+  if (failure != 0) throw ProcessError(ProcessError::Case::startFailed, executable, failure);
 
   ProcessResult result;
   char buffer[16384];
   for (;;) {
-    const ssize_t count = ::read(readEnd, buffer, sizeof buffer);
+    const ssize_t count = ::read(readEnd.get(), buffer, sizeof buffer);
     if (count > 0) {
       result.output.append(buffer, static_cast<std::size_t>(count));
     } else if (count == 0 || errno != EINTR) {
@@ -101,7 +97,9 @@ ProcessResult runProcess(const std::string& executable, const std::vector<std::s
       break;
     }
   }
-  closeQuietly(readEnd);
+  // Closed before the wait: a child still writing after a failed read then ends on a broken pipe
+  // instead of blocking on a full one.
+  readEnd.close();
 
   int status = 0;
   pid_t waited = 0;

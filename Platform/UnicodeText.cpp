@@ -135,13 +135,6 @@ std::string_view describe(TextFault fault) {
     case TextFault::zeroCharacter: return "holds a zero character";
     case TextFault::invalidUTF8: return "is not valid UTF-8";
     case TextFault::notXMLCharacter: return "holds a character that XML cannot hold";
-    case TextFault::lineBreak: return "holds a line break";
-    case TextFault::commentStart: return "holds \"//\", which would start a comment";
-    case TextFault::edgeWhiteSpace: return "begins or ends with white space";
-    case TextFault::trailingSemicolon: return "ends with \";\"";
-    case TextFault::includeDirective: return "holds an include directive";
-    case TextFault::notSettingName: return "is not a setting name";
-    case TextFault::notIncludePath: return "is not a path an include line can hold";
   }
   return "is valid";
 }

@@ -65,8 +65,8 @@ inline std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
   return length;
 }
 
-// Why a text cannot stand in a written document: the one list of faults that every reader and
-// writer reports.
+// Why the characters of a text cannot stand in a written document: the one list of faults that
+// every reader and writer reports.
 enum class TextFault : std::uint8_t {
   none,
   zeroCharacter,
@@ -74,14 +74,6 @@ enum class TextFault : std::uint8_t {
   // A character that XML 1.0 does not allow at all, not even as a reference: a control character
   // other than tab, line feed and carriage return, or U+FFFE and U+FFFF.
   notXMLCharacter,
-  // The faults of a text on a line of a settings file, which its reader would give back otherwise:
-  lineBreak,          // a line feed or carriage return, which would end the line
-  commentStart,       // "//", where the reader's comment starts
-  edgeWhiteSpace,     // white space at either end, which the reader trims
-  trailingSemicolon,  // a final ";", which the reader takes for the end of the setting
-  includeDirective,   // an include line within the text, which the reader would follow
-  notSettingName,     // a name outside the grammar the reader takes names in
-  notIncludePath,     // a path the reader's include line does not take as it is
 };
 
 // What is wrong, as a phrase that follows "the text" or "the key": "holds a zero character", "is

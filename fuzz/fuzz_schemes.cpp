@@ -63,8 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           platform::readPropertyList(platform::writeXMLPropertyList(management.encode())));
       if (!sameEntries(back, management)) __builtin_trap();
     } catch (const tessel::TesselWritingError& error) {
-      // Refused only for what would read back otherwise.
-      if (error.kind() != tessel::TesselWritingError::Case::duplicateKey && error.marker().empty()) throw;
+      // Refused only for what would read back otherwise: a key twice, or the shared marker inside a
+      // name (a rule of the file, not a fault of the characters).
+      const bool rule = error.kind() == tessel::TesselWritingError::Case::invalidText &&
+                        error.fault() == platform::TextFault::none;
+      if (error.kind() != tessel::TesselWritingError::Case::duplicateKey && !rule) throw;
     } catch (const platform::PropertyListTextError&) {
       // A text of the bytes read that XML cannot hold.
     }

@@ -39,11 +39,7 @@ std::string TesselWritingError::description() const {
   if (!identifier().empty()) text += " " + printable(identifier());
   text += ": the ";
   text += inKey() ? "key " : "text ";
-  if (!marker().empty()) {
-    text += "holds \"" + printable(marker()) + "\", which the file's reader takes for a marker";
-  } else {
-    text += platform::describe(fault());
-  }
+  text += reason();
   return text;
 }
 

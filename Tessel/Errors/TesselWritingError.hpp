@@ -16,10 +16,11 @@ struct TesselWritingErrorPayload {
   std::string kind;
   std::string key;
   bool inKey = false;
+  // The fault of the text's characters; none when they are fine and the text breaks a rule of the
+  // document it would stand in.
   platform::TextFault fault = platform::TextFault::none;
-  // invalidText of a text whose characters the document holds but that holds a marker of its
-  // format: the marker.
-  std::string marker;
+  // What is wrong, as a phrase that follows "the text" or "the key", either way.
+  std::string reason;
 };
 
 // While writing, an object has a different type from the one expected, holds a text that the
@@ -32,27 +33,28 @@ class TesselWritingError final
 
   // `className` stands for the payload label `class`, a C++ keyword.
   static TesselWritingError invalidType(std::string className, std::string expected) {
-    return {Case::invalidType,
-            {std::move(className), std::move(expected), {}, {}, {}, false, platform::TextFault::none, {}}};
+    TesselWritingErrorPayload payload;
+    payload.className = std::move(className);
+    payload.expected = std::move(expected);
+    return {Case::invalidType, std::move(payload)};
   }
   // A text (or, with `inKey`, a dictionary key) that holds a zero character, is not valid UTF-8 or,
-  // in an XML document, holds a character XML cannot hold, or that a settings file would read back
-  // otherwise (`fault` tells which). The object is named by its identifier
-  // and kind (a project-file object), or by its kind alone (an XML document's element, a settings
-  // document); `key` is the innermost key (or attribute) under which the text stands, empty for
-  // an element's own text or an object's identifier.
+  // in an XML document, holds a character XML cannot hold (`fault` tells which). The object is
+  // named by its identifier and kind (a project-file object), or by its kind alone (an XML
+  // document's element, a settings document); `key` is the innermost key (or attribute) under which
+  // the text stands, empty for an element's own text or an object's identifier.
   static TesselWritingError invalidText(std::string identifier, std::string kind, std::string key, bool inKey,
                                         platform::TextFault fault) {
-    return {Case::invalidText, {{}, {}, std::move(identifier), std::move(kind), std::move(key), inKey, fault, {}}};
+    return invalidText(std::move(identifier), std::move(kind), std::move(key), inKey, fault,
+                       std::string(platform::describe(fault)));
   }
-  // A text (or, with `inKey`, a dictionary key) of a document whose characters are fine (`fault` is
-  // none) but that holds `marker`, a text to which the document's reader gives a meaning of its
-  // own, so that it would read back otherwise: a scheme name holding the shared marker in a
-  // scheme-management key. The document is named by its kind; `key` is as for invalidText.
-  static TesselWritingError invalidTextHoldingMarker(std::string kind, std::string key, bool inKey,
-                                                     std::string marker) {
-    return {Case::invalidText,
-            {{}, {}, {}, std::move(kind), std::move(key), inKey, platform::TextFault::none, std::move(marker)}};
+  // The same for a text whose characters are fine but that breaks a rule of the document it would
+  // stand in (a settings file would read it back otherwise): `reason` says which, as a phrase that
+  // follows "the text" or "the key" ("holds a line break"); `fault()` is none.
+  static TesselWritingError invalidText(std::string identifier, std::string kind, std::string key, bool inKey,
+                                        std::string reason) {
+    return invalidText(std::move(identifier), std::move(kind), std::move(key), inKey, platform::TextFault::none,
+                       std::move(reason));
   }
 
   // A key that stands twice in one dictionary: the file would hold both, and a reload keep only
@@ -87,12 +89,24 @@ class TesselWritingError final
   const std::string& key() const { return payload().key; }
   bool inKey() const { return payload().inKey; }
   platform::TextFault fault() const { return payload().fault; }
-  const std::string& marker() const { return payload().marker; }
+  const std::string& reason() const { return payload().reason; }
 
   std::string description() const override;
 
  private:
   using ErrorEnumeration::ErrorEnumeration;
+
+  static TesselWritingError invalidText(std::string identifier, std::string kind, std::string key, bool inKey,
+                                        platform::TextFault fault, std::string reason) {
+    TesselWritingErrorPayload payload;
+    payload.identifier = std::move(identifier);
+    payload.kind = std::move(kind);
+    payload.key = std::move(key);
+    payload.inKey = inKey;
+    payload.fault = fault;
+    payload.reason = std::move(reason);
+    return {Case::invalidText, std::move(payload)};
+  }
 };
 
 }  // namespace tessel

@@ -45,7 +45,8 @@ void checkText(std::string_view text, const pugi::xml_node& node, std::string_vi
 }
 
 // A character reference to a character XML does not allow (the zero character above all, which the
-// parser would silently take for the end of the text) makes the document not well-formed.
+// parser would silently take for the end of the text) makes the document not well-formed. `text`
+// starts at byte `offset` of the document; the error names the byte where the reference starts.
 void checkReferencesIn(std::string_view text, std::size_t offset) {
   for (auto at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 2)) {
     std::size_t i = at + 2;
@@ -69,28 +70,42 @@ void checkReferencesIn(std::string_view text, std::size_t offset) {
     }
     if (!digits || i == text.size() || text[i] != ';') continue;  // not a reference; the parser judges
     if (!platform::isXMLCharacter(value)) {
-      throw XMLParseError("a character reference to a character that XML cannot hold", offset);
+      throw XMLParseError("a character reference to a character that XML cannot hold", offset + at);
     }
   }
 }
 
 // References count only where the parser decodes them, in attribute values and text: a comment, a
 // CDATA section or a processing instruction that mentions one is well-formed. Those places are
-// found by a second parse that leaves references as they stand, walked without recursion (the
-// depth is judged later).
+// found by a second parse, in place in a copy of the bytes, that leaves values exactly as they stand
+// (no references decoded, no line ends or white space changed), so that a value's place in the copy
+// is its place in the document. The tree is walked without recursion (the depth is judged later).
 void checkCharacterReferences(std::string_view bytes) {
   if (bytes.find("&#") == std::string_view::npos) return;
+  std::string copy(bytes);
   pugi::xml_document raw;
-  if (!raw.load_buffer(bytes.data(), bytes.size(), pugi::parse_default & ~pugi::parse_escapes, pugi::encoding_auto)) {
+  constexpr unsigned kVerbatim =
+      pugi::parse_default & ~(pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute);
+  if (!raw.load_buffer_inplace(copy.data(), copy.size(), kVerbatim, pugi::encoding_auto)) {
     checkReferencesIn(bytes, 0);
     return;
   }
+  // A document in another encoding is parsed from a converted copy, whose places are not the
+  // document's: its values are told by the place of their element or text.
+  const auto placeOf = [&](const char* value, const pugi::xml_node& node) {
+    const auto start = reinterpret_cast<std::uintptr_t>(copy.data());
+    const auto at = reinterpret_cast<std::uintptr_t>(value);
+    return at >= start && at < start + copy.size() ? static_cast<std::size_t>(at - start)
+                                                   : offsetOf(node, bytes.size());
+  };
   pugi::xml_node node = raw.first_child();
   while (node) {
     if (node.type() == pugi::node_element) {
-      for (const auto& attribute : node.attributes()) checkReferencesIn(attribute.value(), offsetOf(node, bytes.size()));
+      for (const auto& attribute : node.attributes()) {
+        checkReferencesIn(attribute.value(), placeOf(attribute.value(), node));
+      }
     } else if (node.type() == pugi::node_pcdata) {
-      checkReferencesIn(node.value(), offsetOf(node, bytes.size()));
+      checkReferencesIn(node.value(), placeOf(node.value(), node));
     }
     if (node.first_child()) {
       node = node.first_child();
@@ -243,7 +258,9 @@ void appendElement(std::string& out, const XMLElement& element, std::size_t leve
 }  // namespace
 
 std::string XMLParseError::description() const {
-  return "XML parse error at byte " + std::to_string(offset_) + ": " + reason_;
+  std::string text;
+  if (!path_.empty()) text = "Cannot read " + path_ + ": ";
+  return text + "XML parse error at byte " + std::to_string(offset_) + ": " + reason_;
 }
 
 XMLDocument XMLDocument::parse(std::string_view bytes) {

@@ -17,10 +17,19 @@ class XMLParseError : public platform::Error {
 
   const std::string& reason() const { return reason_; }
   std::size_t offset() const { return offset_; }
+  // The file the document was read from; empty when the caller parsed bytes of no file.
+  const std::string& path() const { return path_; }
+  // The same error, naming the file it was read from.
+  XMLParseError inFile(std::string path) const {
+    XMLParseError error = *this;
+    error.path_ = std::move(path);
+    return error;
+  }
 
   std::string domain() const override { return "Tessel.XMLParseError"; }
   int code() const override { return 0; }
-  // "XML parse error at byte 12: <reason>"
+  // "XML parse error at byte 12: <reason>"; with a file, "Cannot read <path>: " before it, as for
+  // the file errors.
   std::string description() const override;
   // The reason and place are what a user needs to mend the file.
   std::string localizedDescription() const override { return description(); }
@@ -28,6 +37,7 @@ class XMLParseError : public platform::Error {
  private:
   std::string reason_;
   std::size_t offset_;
+  std::string path_;
 };
 
 // An XML document: the root element and its tree. Every document of the system has the default

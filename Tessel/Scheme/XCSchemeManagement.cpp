@@ -111,8 +111,9 @@ platform::PropertyList XCSchemeManagement::encode() const {
       // and the appended marker make one up together: the key reads back as this name and
       // sharedness only when the marker stands nowhere but at the end of a shared scheme's key.
       if (key.find(kSharedMarker) != (scheme.shared ? scheme.name.size() : std::string::npos)) {
-        throw TesselWritingError::invalidTextHoldingMarker(std::string(kObjectName), std::string(kUserStateKey),
-                                                           true, std::string(kSharedMarker));
+        throw TesselWritingError::invalidText({}, std::string(kObjectName), std::string(kUserStateKey), true,
+                                              "holds \"" + std::string(kSharedMarker) +
+                                                  "\", which the file's reader takes for a marker");
       }
       platform::PlistDictionary state;
       if (scheme.orderHint) state.emplace_back("orderHint", *scheme.orderHint);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -242,8 +243,37 @@ void appendFlattened(const std::vector<XCConfig::Include>& includes, std::vector
   }
 }
 
+// Why a text whose characters are fine cannot stand on a line of a settings file: the reader would
+// give it back otherwise.
+enum class LineFault : std::uint8_t {
+  lineBreak,          // a line feed or carriage return, which would end the line
+  commentStart,       // "//", where the reader's comment starts
+  edgeWhiteSpace,     // white space at either end, which the reader trims
+  trailingSemicolon,  // a final ";", which the reader takes for the end of the setting
+  includeDirective,   // an include line within the text, which the reader would follow
+  notSettingName,     // a name outside the grammar the reader takes names in
+  notIncludePath,     // a path the reader's include line does not take as it is
+};
+
+// What is wrong, as a phrase that follows "the text" or "the key".
+std::string_view describe(LineFault fault) {
+  switch (fault) {
+    case LineFault::lineBreak: return "holds a line break";
+    case LineFault::commentStart: return "holds \"//\", which would start a comment";
+    case LineFault::edgeWhiteSpace: return "begins or ends with white space";
+    case LineFault::trailingSemicolon: return "ends with \";\"";
+    case LineFault::includeDirective: return "holds an include directive";
+    case LineFault::notSettingName: return "is not a setting name";
+    case LineFault::notIncludePath: return "is not a path an include line can hold";
+  }
+  return "cannot stand on a line of a settings file";
+}
+
 [[noreturn]] void refuse(std::string key, bool inKey, platform::TextFault fault) {
   throw TesselWritingError::invalidText({}, "XCConfig", std::move(key), inKey, fault);
+}
+[[noreturn]] void refuse(std::string key, bool inKey, LineFault fault) {
+  throw TesselWritingError::invalidText({}, "XCConfig", std::move(key), inKey, std::string(describe(fault)));
 }
 
 bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
@@ -259,12 +289,12 @@ void checkInclude(const std::string& include) {
     refuse("#include", false, fault);
   }
   if (std::any_of(include.begin(), include.end(), isLineBreak)) {
-    refuse("#include", false, platform::TextFault::lineBreak);
+    refuse("#include", false, LineFault::lineBreak);
   }
   const std::string line = "#include \"" + include + "\"";
   const auto match = includeRegex().find(line);
   if (!match || match->start != 0 || match->groups.at(0) != include) {
-    refuse("#include", false, platform::TextFault::notIncludePath);
+    refuse("#include", false, LineFault::notIncludePath);
   }
 }
 
@@ -274,14 +304,14 @@ void checkSetting(const std::string& name, const std::string& value) {
   // The name alone decides what the expression takes for it: the text that follows it is " = ".
   const std::string line = name + " = ";
   const auto match = settingRegex().find(line);
-  if (!match || match->groups.at(0) != name) refuse({}, true, TextFault::notSettingName);
+  if (!match || match->groups.at(0) != name) refuse({}, true, LineFault::notSettingName);
   if (const auto fault = platform::textFault(value); fault != TextFault::none) refuse(name, false, fault);
   if (value.empty()) return;
-  if (std::any_of(value.begin(), value.end(), isLineBreak)) refuse(name, false, TextFault::lineBreak);
-  if (value.find("//") != std::string::npos) refuse(name, false, TextFault::commentStart);
-  if (isWhiteSpace(value.front()) || isWhiteSpace(value.back())) refuse(name, false, TextFault::edgeWhiteSpace);
-  if (value.back() == ';') refuse(name, false, TextFault::trailingSemicolon);
-  if (includeRegex().find(value)) refuse(name, false, TextFault::includeDirective);
+  if (std::any_of(value.begin(), value.end(), isLineBreak)) refuse(name, false, LineFault::lineBreak);
+  if (value.find("//") != std::string::npos) refuse(name, false, LineFault::commentStart);
+  if (isWhiteSpace(value.front()) || isWhiteSpace(value.back())) refuse(name, false, LineFault::edgeWhiteSpace);
+  if (value.back() == ';') refuse(name, false, LineFault::trailingSemicolon);
+  if (includeRegex().find(value)) refuse(name, false, LineFault::includeDirective);
 }
 
 bool sameSettings(const XCConfig::BuildSettings& a, const XCConfig::BuildSettings& b) {

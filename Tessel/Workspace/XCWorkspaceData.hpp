@@ -16,8 +16,8 @@ class XCWorkspaceData : public Writable {
   explicit XCWorkspaceData(std::vector<XCWorkspaceDataElement> children) : children(std::move(children)) {}
 
   // Reads a data file. Throws XCWorkspaceDataError::notFound when nothing is at the path, the
-  // file's reading failure, XMLParseError, and the element errors of a child that is neither a file
-  // reference nor a group or that lacks its location.
+  // file's reading failure, XMLParseError naming the file for a malformed one, and the element
+  // errors of a child that is neither a file reference nor a group or that lacks its location.
   explicit XCWorkspaceData(const platform::FilePath& path);
 
   std::vector<XCWorkspaceDataElement> children;

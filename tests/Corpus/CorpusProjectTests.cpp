@@ -344,6 +344,26 @@ bool isBuildPhase(const std::string& isa) {
   return isa.starts_with("PBX") && isa.ends_with("BuildPhase");
 }
 
+bool isFileElement(const std::string& isa) {
+  return isa == "PBXFileReference" || isa == "PBXGroup" || isa == "PBXVariantGroup" || isa == "XCVersionGroup" ||
+         isa == "PBXReferenceProxy";
+}
+
+// The name a build phase gives the files it lists in their comments: its kind's word, or for a
+// copy-files or run-script phase its own name when it has one; none for any other object.
+std::optional<std::string> buildPhaseName(const Node& phase) {
+  static const std::map<std::string, std::string> words = {
+      {"PBXSourcesBuildPhase", "Sources"}, {"PBXFrameworksBuildPhase", "Frameworks"},
+      {"PBXResourcesBuildPhase", "Resources"}, {"PBXHeadersBuildPhase", "Headers"},
+      {"PBXRezBuildPhase", "Rez"}, {"PBXCopyFilesBuildPhase", "CopyFiles"},
+      {"PBXShellScriptBuildPhase", "ShellScript"}};
+  const std::string isa = phase.value("isa");
+  auto word = words.find(isa);
+  if (word == words.end()) return std::nullopt;
+  const bool ownName = isa == "PBXCopyFilesBuildPhase" || isa == "PBXShellScriptBuildPhase";
+  return ownName && phase.find("name") ? phase.value("name") : word->second;
+}
+
 // Visits every text of the tree, keys included.
 void eachText(Node& node, const std::function<void(Text&)>& f) {
   switch (node.kind) {
@@ -442,6 +462,8 @@ const std::set<std::string>& modelledKeys(const std::string& isa) {
 constexpr const char* kClassesEmptied = "the classes table is written empty";
 constexpr const char* kUnlistedBuildFiles = "build files that no phase lists are left out";
 constexpr const char* kDanglingPackageLink = "a product's link to anything but a remote package is left out";
+constexpr const char* kUnnamedBuildFiles =
+    "a build file whose file and product give no name is commented (null) in its phase";
 
 struct ProjectRule {
   const char* name;
@@ -599,6 +621,41 @@ const std::vector<ProjectRule>& projectRules() {
                if (auto file = buildFiles.find(text.value); file != buildFiles.end()) rename(text, file->second);
              });
            }
+         }
+       }},
+      {kUnnamedBuildFiles,
+       [](Project& p) {
+         // A build file's name: its file element's name, else its path, else its package
+         // product's name; none when the references resolve to nothing that gives one.
+         auto element = [&](const Node& buildFile) -> const Node* {
+           const Node* ref = buildFile.find("fileRef");
+           const Node* found = ref ? p.object(ref->text.value) : nullptr;
+           return found && isFileElement(found->value("isa")) ? found : nullptr;
+         };
+         auto named = [&](const Node* buildFile) {
+           if (!buildFile || buildFile->value("isa") != "PBXBuildFile") return false;
+           if (const Node* file = element(*buildFile); file && (file->find("name") || file->find("path"))) return true;
+           const Node* ref = buildFile->find("productRef");
+           return ref && p.isa(ref->text.value) == "XCSwiftPackageProductDependency";
+         };
+         std::map<std::string, std::string> comments;  // build file identifier -> its entry's comment
+         p.each([&](const Text&, Node& phase) {
+           const std::optional<std::string> phaseName = buildPhaseName(phase);
+           Node* files = phaseName ? phase.find("files") : nullptr;
+           if (!files) return;
+           for (auto& item : files->items) {
+             if (named(p.object(item.text.value))) continue;
+             item.text.comment = "(null) in " + *phaseName;
+             comments.emplace(item.text.value, *item.text.comment);
+           }
+         });
+         for (auto& [id, object] : p.objects().entries) {
+           if (object.value("isa") != "PBXBuildFile") continue;
+           if (auto comment = comments.find(id.value); comment != comments.end()) id.comment = comment->second;
+           // A file reference that names nothing is written without a comment.
+           Node* ref = object.find("fileRef");
+           const Node* file = element(object);
+           if (ref && !(file && (file->find("name") || file->find("path")))) ref->text.comment.reset();
          }
        }},
       {kDanglingPackageLink,
@@ -944,6 +1001,36 @@ TEST(CorpusProjectRuleTest, EachRuleHoldsWhereItsEdgeIsTaken) {
       {"build file no phase lists", "App.xcodeproj",
        {add("\t\t0A0000000000000000000012 /* a.swift in Sources */ = {isa = PBXBuildFile; };\n")},
        "build files that no phase lists are left out"},
+      // Xcode comments such a build file "BuildFile in Resources"; the rule gives "(null)".
+      {"build file with neither file nor product", "App.xcodeproj",
+       {add(R"(
+		0A0000000000000000000012 /* BuildFile in Resources */ = {isa = PBXBuildFile; };
+		0A0000000000000000000019 /* Resources */ = {
+			isa = PBXResourcesBuildPhase;
+			buildActionMask = 2147483647;
+			files = (
+				0A0000000000000000000012 /* BuildFile in Resources */,
+			);
+			runOnlyForDeploymentPostprocessing = 0;
+		};
+)")},
+       kUnnamedBuildFiles},
+      {"build file whose file reference names nothing, in a named copy-files phase", "App.xcodeproj",
+       {add(R"(
+		0A0000000000000000000012 /* a.txt in Embed */ = {isa = PBXBuildFile; fileRef = 0A0000000000000000000098 /* a.txt */; };
+		0A0000000000000000000019 /* Embed */ = {
+			isa = PBXCopyFilesBuildPhase;
+			buildActionMask = 2147483647;
+			dstPath = "";
+			dstSubfolderSpec = 7;
+			files = (
+				0A0000000000000000000012 /* a.txt in Embed */,
+			);
+			name = Embed;
+			runOnlyForDeploymentPostprocessing = 0;
+		};
+)")},
+       kUnnamedBuildFiles},
       {"run-script phase without its path lists", "App.xcodeproj",
        {add(R"(
 		0A0000000000000000000014 /* ShellScript */ = {

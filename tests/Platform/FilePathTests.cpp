@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/FilePath.hpp"
+#include "tests/Platform/OpenDescriptors.hpp"
 #include "tests/Platform/TemporaryFolder.hpp"
 
 namespace {
@@ -174,7 +175,9 @@ TEST(FilePathTest, AFileLargerThanMemoryIsAFileError) {
   std::error_code error;
   std::filesystem::resize_file(file.string(), 2 * memory, error);
   if (error) GTEST_SKIP() << "this file system cannot hold a sparse file of " << memory << " bytes";
+  const std::size_t before = testing_support::openDescriptors();
   expectFileError([&] { file.read(); }, FileError::Case::readFailed, EFBIG);
+  EXPECT_EQ(testing_support::openDescriptors(), before);  // the file opened is closed again
 }
 
 TEST(FilePathTest, OnlyRegularFilesAreRead) {
@@ -186,6 +189,7 @@ TEST(FilePathTest, OnlyRegularFilesAreRead) {
   const FilePath file = folder.file("file.txt", "content");
   const FilePath link = folder.path() + "link";
   ASSERT_EQ(::symlink(file.string().c_str(), link.string().c_str()), 0);
+  const std::size_t before = testing_support::openDescriptors();
   const std::pair<FilePath, std::string> refused[] = {
       {FilePath("/dev/zero"), "Cannot read /dev/zero: Not a regular file"},
       {pipe, "Cannot read " + pipe.string() + ": Not a regular file"},
@@ -201,6 +205,7 @@ TEST(FilePathTest, OnlyRegularFilesAreRead) {
     }
   }
   EXPECT_EQ(link.read(), "content");
+  EXPECT_EQ(testing_support::openDescriptors(), before);  // none kept, read or refused
 }
 
 // --- Glob ----------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Platform/Process.hpp"
+#include "tests/Platform/OpenDescriptors.hpp"
 
 namespace platform {
 namespace {
@@ -43,6 +44,7 @@ TEST(ProcessTest, ReportsTheSignalThatEndedTheProcess) {
 }
 
 TEST(ProcessTest, AProgramThatCannotStartThrows) {
+  const std::size_t before = testing_support::openDescriptors();
   try {
     runProcess("/nonexistent/program", {});
     FAIL() << "no error";
@@ -50,6 +52,10 @@ TEST(ProcessTest, AProgramThatCannotStartThrows) {
     EXPECT_EQ(error.kind(), ProcessError::Case::startFailed);
     EXPECT_EQ(error.localizedDescription(), "Cannot start /nonexistent/program: No such file or directory");
   }
+  // Neither end of the pipe stays open, after a failed start or a run.
+  EXPECT_EQ(testing_support::openDescriptors(), before);
+  EXPECT_TRUE(shell("true").succeeded());
+  EXPECT_EQ(testing_support::openDescriptors(), before);
 }
 
 }  // namespace

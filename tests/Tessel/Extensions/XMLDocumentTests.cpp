@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "Tessel/Errors/TesselWritingError.hpp"
 #include "Tessel/Extensions/XMLDocument.hpp"
+#include "Tessel/Project/XCBreakpointList.hpp"
+#include "Tessel/Scheme/XCScheme.hpp"
+#include "Tessel/Workspace/XCWorkspaceData.hpp"
+#include "tests/Platform/TemporaryFolder.hpp"
 
 namespace {
 
 using tessel::XMLDocument;
 using tessel::XMLElement;
 using tessel::XMLParseError;
+using testing_support::TemporaryFolder;
 
 constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
@@ -269,6 +275,61 @@ TEST(XMLReaderTest, ReferencesInCommentsCDATAAndProcessingInstructionsAreNotLook
                            "<Root a=\"<!--\">&#0;<!-- --></Root>"}) {
     SCOPED_TRACE(text);
     EXPECT_THROW(XMLDocument::parse(text), XMLParseError);
+  }
+}
+
+// A reference to a character XML cannot hold is reported at the byte where the reference starts, by
+// each reader of the bundle's XML documents: in an attribute value or a text, after allowed
+// references, line ends of either form, a comment that mentions one, or a byte-order mark.
+TEST(XMLReaderTest, AForbiddenReferenceIsReportedAtItsOwnByte) {
+  using Read = std::function<void(const platform::FilePath&)>;
+  const Read scheme = [](const platform::FilePath& path) { tessel::XCScheme::at(path); };
+  const Read breakpoints = [](const platform::FilePath& path) { tessel::XCBreakpointList list(path); };
+  const Read workspace = [](const platform::FilePath& path) { tessel::XCWorkspaceData data(path); };
+  struct Case {
+    const char* label;
+    const Read* read;
+    const char* file;
+    std::string text;
+    const char* reference;  // its last occurrence is the one reported
+  };
+  const Case cases[] = {
+      {"scheme, attribute after others", &scheme, "App.xcscheme",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Scheme\n   LastUpgradeVersion = \"1500\"\n   version = \"1.7\">\n"
+       "   <LaunchAction\n      buildConfiguration = \"Debug\"\n      customWorkingDirectory = \"/tmp&#10;/x&#1;\">\n"
+       "   </LaunchAction>\n</Scheme>\n",
+       "&#1;"},
+      {"scheme, text after a comment that mentions one", &scheme, "App.xcscheme",
+       "<Scheme version=\"1.7\">\n   <!-- &#0; -->\n   <LaunchAction>\n      text &amp; &#x1F;\n   </LaunchAction>\n</Scheme>\n",
+       "&#x1F;"},
+      {"breakpoint list, line ends CR LF inside the value", &breakpoints, "Breakpoints_v2.xcbkptlist",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Bucket\r\n   type = \"1\"\r\n   version = \"2.0\">\r\n"
+       "   <Breakpoints>\r\n      <BreakpointProxy\r\n         BreakpointExtensionID = \"Xcode.Breakpoint.FileBreakpoint\">\r\n"
+       "         <BreakpointContent\r\n            condition = \"a\r\n\tb &#65535;\">\r\n"
+       "         </BreakpointContent>\r\n      </BreakpointProxy>\r\n   </Breakpoints>\r\n</Bucket>\r\n",
+       "&#65535;"},
+      {"breakpoint list, text with line ends CR LF", &breakpoints, "Breakpoints_v2.xcbkptlist",
+       "<Bucket type=\"1\" version=\"2.0\">\r\n<Breakpoints>\r\none\r\ntwo\r\n&#x0;</Breakpoints></Bucket>", "&#x0;"},
+      {"workspace, after a byte-order mark", &workspace, "contents.xcworkspacedata",
+       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Workspace\n   version = \"1.0\">\n"
+       "   <FileRef\n      location = \"group:caf\xC3\xA9&#1;\">\n   </FileRef>\n</Workspace>\n",
+       "&#1;"},
+      {"workspace, in a nested group's name", &workspace, "contents.xcworkspacedata",
+       "<Workspace version=\"1.0\"><Group location=\"container:\"><Group location=\"group:a\" name=\"&#9;&#8;\">"
+       "</Group></Group></Workspace>",
+       "&#8;"},
+  };
+  TemporaryFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto path = folder.file(c.file, c.text);
+    try {
+      (*c.read)(path);
+      ADD_FAILURE() << "read";
+    } catch (const XMLParseError& error) {
+      EXPECT_EQ(error.offset(), c.text.rfind(c.reference)) << error.description();
+      EXPECT_EQ(error.reason(), "a character reference to a character that XML cannot hold");
+    }
   }
 }
 

@@ -194,7 +194,9 @@ TEST(XCSchemeManagementTest, EntriesThatWouldReadBackOtherwiseAreRefused) {
       EXPECT_EQ(error.key(), c.key);
       EXPECT_TRUE(error.inKey());
       EXPECT_EQ(error.fault(), platform::TextFault::none);
-      EXPECT_EQ(error.marker(), c.kind == Case::invalidText ? "_^#shared#^_" : "");
+      if (c.kind == Case::invalidText) {
+        EXPECT_NE(error.reason().find("\"_^#shared#^_\""), std::string::npos) << error.reason();
+      }
       if (!c.description.empty()) {
         EXPECT_EQ(error.description(), c.description);
       }

@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "Tessel/Errors/XCWorkspaceDataError.hpp"
 #include "Tessel/Errors/XCWorkspaceError.hpp"
 #include "Tessel/Extensions/XMLDocument.hpp"
+#include "Tessel/Project/Tessel.hpp"
 #include "Tessel/Workspace/XCWorkspace.hpp"
 #include "tests/Platform/TemporaryFolder.hpp"
 
@@ -137,6 +140,37 @@ TEST(XCWorkspaceDataTest, ReadingFailsOnUnknownElementsMissingLocationsAndMissin
     ADD_FAILURE() << "read";
   } catch (const tessel::XCWorkspaceDataError& error) {
     EXPECT_EQ(error.description(), "Workspace not found at " + (folder.path() + "missing").string());
+  }
+}
+
+// A malformed data file fails the read, and the load of its bundle, with an error that names the
+// file and the byte where reading stopped.
+TEST(XCWorkspaceDataTest, AMalformedDataFileFailsTheBundleLoadNamingTheFile) {
+  TemporaryFolder folder;
+  const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Workspace version=\"1.0\">\n<FileRef";
+  const auto file = folder.file("App.xcodeproj/project.xcworkspace/contents.xcworkspacedata", text);
+  std::size_t offset = 0;
+  try {
+    XCWorkspaceData data(file);
+    ADD_FAILURE() << "read";
+  } catch (const tessel::XMLParseError& error) {
+    EXPECT_EQ(error.path(), file.string());
+    offset = error.offset();
+    EXPECT_EQ(error.localizedDescription(), "Cannot read " + file.string() + ": XML parse error at byte " +
+                                                std::to_string(offset) + ": " + error.reason());
+  }
+  EXPECT_GE(offset, text.find("<FileRef"));
+
+  std::ifstream project(std::string(TESSEL_SOURCE_DIR) + "/tests/fixtures/Lanternfish.xcodeproj/project.pbxproj",
+                        std::ios::binary);
+  folder.file("App.xcodeproj/project.pbxproj", std::string(std::istreambuf_iterator<char>(project), {}));
+  try {
+    tessel::Tessel bundle((folder.path() + "App.xcodeproj").string());
+    ADD_FAILURE() << "loaded";
+  } catch (const tessel::XMLParseError& error) {
+    EXPECT_EQ(error.path(), file.string());
+    EXPECT_TRUE(error.localizedDescription().starts_with("Cannot read " + file.string() + ": XML parse error at byte "))
+        << error.localizedDescription();
   }
 }
 
