@@ -53,9 +53,9 @@ std::string randomSuffix() {
 // from the moment it makes it to the rename, so a temporary whose lock can be taken is one that no
 // write is using; one whose lock is held belongs to a write in progress and is left alone.
 void removeAbandonedTemporaries(const FilePath& folder, const std::string& prefix) {
-  DIR* listing = ::opendir(folder.string().c_str());
-  if (listing == nullptr) return;
-  while (const dirent* entry = ::readdir(listing)) {
+  const FolderListing listing(::opendir(folder.string().c_str()));
+  if (!listing) return;
+  while (const dirent* entry = ::readdir(listing.get())) {
     const std::string_view name = entry->d_name;
     if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
     const std::string path = (folder + FilePath(std::string(name))).string();
@@ -70,7 +70,6 @@ void removeAbandonedTemporaries(const FilePath& folder, const std::string& prefi
       ::unlink(path.c_str());
     }
   }
-  ::closedir(listing);
 }
 
 // A file without any write permission is a lock that its owner or a version-control system set:
@@ -105,26 +104,26 @@ FilePath resolvedTarget(const FilePath& path) {
 }
 
 // The file a write to `path` replaces, after the checks every such write makes first: a path that
-// can name a file, and what stands there (see checkReplaceable). Fills `info` and `exists`.
-FilePath checkedTarget(const FilePath& path, struct stat& info, bool& exists) {
+// can name a file, and what stands there (see checkReplaceable).
+FilePath checkedTarget(const FilePath& path) {
   if (path.empty()) fail(path, ENOENT);
   if (path.isDirectoryMarked()) fail(path, EISDIR);
   FilePath target = resolvedTarget(path);
   const std::string name = target.lastComponent();
   if (name == "/" || name == "." || name == "..") fail(path, EISDIR);
-  exists = checkReplaceable(path, target, info);
+  struct stat info {};
+  checkReplaceable(path, target, info);
   return target;
 }
 
 }  // namespace
 
 void checkCanReplace(const FilePath& path) {
-  struct stat info {};
-  bool exists = false;
-  const FilePath target = checkedTarget(path, info, exists);
+  const FilePath target = checkedTarget(path);
   // The temporary is made beside the target; a folder still to be made is made in the nearest one
   // that stands.
   FilePath folder = target.parent();
+  struct stat info {};
   while (::stat(folder.string().c_str(), &info) != 0) {
     if (errno != ENOENT) fail(path, errno);
     FilePath up = folder.parent();
@@ -151,9 +150,7 @@ AtomicFileWriter::~AtomicFileWriter() {
 
 void AtomicFileWriter::open() {
   const FilePath& path = path_;
-  struct stat existing {};
-  bool exists = false;
-  target_ = checkedTarget(path, existing, exists);
+  target_ = checkedTarget(path);
   const FilePath folder = target_.parent();
 
   // Hidden, named after the target, and short enough for the file system however long the name is.

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <utility>
 
 namespace platform {
@@ -41,5 +43,11 @@ class FileDescriptor {
  private:
   int descriptor_ = -1;
 };
+
+// A folder's open listing, closed when it goes, also when listing it throws.
+struct FolderListingCloser {
+  void operator()(DIR* listing) const { ::closedir(listing); }
+};
+using FolderListing = std::unique_ptr<DIR, FolderListingCloser>;
 
 }  // namespace platform

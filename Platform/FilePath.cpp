@@ -135,16 +135,6 @@ FilePath FilePath::parent() const {
   return FilePath(text.substr(0, slash));
 }
 
-namespace {
-
-// A folder's open listing, closed when it goes, also when listing it throws.
-struct FolderListingCloser {
-  void operator()(DIR* listing) const { ::closedir(listing); }
-};
-using FolderListing = std::unique_ptr<DIR, FolderListingCloser>;
-
-}  // namespace
-
 // --- Resolution -----------------------------------------------------------------------------------
 
 namespace {

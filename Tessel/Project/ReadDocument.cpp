@@ -21,17 +21,21 @@ bool fileHolds(const platform::FilePath& file, std::string_view bytes) {
 
 void SavePlan::write(const platform::FilePath& file, std::string rendered, const std::optional<ReadDocument>& read) {
   if (read && read->rendered == rendered) {
-    write(file, read->bytes);
+    if (needsWrite(file, read->bytes)) steps_.push_back(Step{Action::write, file, read->bytes});
   } else {
     write(file, std::move(rendered));
   }
 }
 
 void SavePlan::write(const platform::FilePath& file, std::string text) {
+  if (needsWrite(file, text)) steps_.push_back(Step{Action::write, file, std::move(text)});
+}
+
+bool SavePlan::needsWrite(const platform::FilePath& file, std::string_view text) {
   checkFileCanBeWritten(file);
-  if (fileHolds(file, text)) return;
+  if (fileHolds(file, text)) return false;
   platform::checkCanReplace(file);
-  steps_.push_back(Step{Action::write, file, std::move(text)});
+  return true;
 }
 
 void SavePlan::remove(const platform::FilePath& file) {

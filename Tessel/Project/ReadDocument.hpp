@@ -50,6 +50,9 @@ class SavePlan {
   void commit();
 
  private:
+  // False when the file already holds the text; otherwise checks that it can be replaced.
+  static bool needsWrite(const platform::FilePath& file, std::string_view text);
+
   enum class Action { write, remove, makeFolder };
   struct Step {
     Action action;

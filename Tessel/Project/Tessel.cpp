@@ -95,7 +95,7 @@ Tessel::Tessel(Loaded loaded)
       userData(std::move(loaded.userData)),
       readWorkspace_(std::move(loaded.readWorkspace)) {}
 
-void Tessel::checkNames(Documents documents) const {
+void Tessel::checkUserNames() const {
   std::set<std::string_view> users;
   for (const auto& user : userData) {
     if (!isPlainFileName(user.userName + ".xcuserdatad") || !isPlainFileName(user.userName)) {
@@ -105,9 +105,6 @@ void Tessel::checkNames(Documents documents) const {
       throw TesselWritingError::duplicateName({}, "user data folders", user.userName);
     }
   }
-  if (documents == Documents::breakpoints) return;
-  if (sharedData && documents != Documents::userData) SchemeFolder::checkNames(sharedData->schemes, {});
-  for (const auto& user : userData) SchemeFolder::checkNames(user.schemes, user.userName);
 }
 
 void Tessel::planData(const platform::FilePath& path, bool override, Documents documents, SavePlan& plan) const {
@@ -134,7 +131,7 @@ void Tessel::planData(const platform::FilePath& path, bool override, Documents d
 void Tessel::write(const platform::FilePath& path, bool override) { write(path, override, PBXOutputSettings{}); }
 
 void Tessel::write(const platform::FilePath& path, bool override, const PBXOutputSettings& outputSettings) {
-  checkNames(Documents::all);
+  checkUserNames();
   // The project file is rendered first: that gives new objects their identifiers, which schemes and
   // breakpoint lists name. A text it cannot hold, or a graph that would not load, stops the save
   // before any document is written.
@@ -178,7 +175,7 @@ void Tessel::writeBreakPoints(const platform::FilePath& path, bool override) {
 }
 
 void Tessel::writeData(const platform::FilePath& path, bool override, Documents documents) const {
-  checkNames(documents);
+  checkUserNames();
   SavePlan plan;
   planData(path, override, documents, plan);
   plan.commit();

@@ -37,10 +37,11 @@ class Tessel : public Writable {
 
   // Writes the bundle with the default output settings.
   void write(const platform::FilePath& path, bool override) override;
-  // Checks every scheme and user name (BundleNameError; TesselWritingError::duplicateKey for two
-  // schemes of one name in one folder, or two users of one name), then renders the project file,
-  // which gives new objects their identifiers (TesselWritingError, PBXProjEncoderError), then the
-  // other documents, which may name those identifiers (TesselWritingError). Every file the save
+  // Checks every user name (BundleNameError; TesselWritingError::duplicateKey for two users of one
+  // name), then renders the project file, which gives new objects their identifiers
+  // (TesselWritingError, PBXProjEncoderError), then the other documents, which may name those
+  // identifiers (TesselWritingError), each scheme's name checked first (BundleNameError;
+  // duplicateKey for two schemes of one name in one folder). Every file the save
   // would replace or remove is checked as it is rendered (FileError: something in the way, a file
   // that is no regular file or has no write permission, a folder that cannot be written). A refused
   // save writes nothing. Then makes the folder when needed and writes the workspace, the project
@@ -77,9 +78,9 @@ class Tessel : public Writable {
   struct Loaded;
   explicit Tessel(Loaded loaded);
   enum class Documents { all, userData, schemes, breakpoints };
-  // Throws for a name of the documents to be written that cannot name its file, or that two of
-  // them share, before anything is rendered.
-  void checkNames(Documents documents) const;
+  // Throws for a user name that cannot name its folder, or that two users share; scheme names are
+  // checked as the schemes are planned.
+  void checkUserNames() const;
   // Adds the shared and user documents to the plan, rendered now.
   void planData(const platform::FilePath& path, bool override, Documents documents, SavePlan& plan) const;
   // Writes the shared and user documents only (the whole of each user's data, or its schemes or

@@ -18,6 +18,19 @@ constexpr std::string_view kSettingsFile = "WorkspaceSettings.xcsettings";
 
 std::string schemeFileName(const XCScheme& scheme) { return scheme.name + std::string(kSchemeExtension); }
 
+// Throws for a scheme name that cannot name a file, or that two schemes of the folder share.
+void checkSchemeNames(const std::vector<XCScheme>& schemes, const std::string& user) {
+  std::set<std::string_view> names;
+  for (const auto& scheme : schemes) {
+    if (!isPlainFileName(schemeFileName(scheme)) || !isPlainFileName(scheme.name)) {
+      throw BundleNameError::invalidSchemeName(scheme.name);
+    }
+    if (!names.insert(scheme.name).second) {
+      throw TesselWritingError::duplicateName(user, user.empty() ? "shared schemes" : "schemes", scheme.name);
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<XCScheme> SchemeFolder::read(const platform::FilePath& folder, std::map<std::string, ReadDocument>& read) {
@@ -39,22 +52,10 @@ std::vector<XCScheme> SchemeFolder::read(const platform::FilePath& folder, std::
   return schemes;
 }
 
-void SchemeFolder::checkNames(const std::vector<XCScheme>& schemes, const std::string& user) {
-  std::set<std::string_view> names;
-  for (const auto& scheme : schemes) {
-    if (!isPlainFileName(schemeFileName(scheme)) || !isPlainFileName(scheme.name)) {
-      throw BundleNameError::invalidSchemeName(scheme.name);
-    }
-    if (!names.insert(scheme.name).second) {
-      throw TesselWritingError::duplicateName(user, user.empty() ? "shared schemes" : "schemes", scheme.name);
-    }
-  }
-}
-
 void SchemeFolder::plan(const platform::FilePath& folder, const std::vector<XCScheme>& schemes,
                         const std::map<std::string, ReadDocument>& read, bool removeGone, const std::string& user,
                         SavePlan& plan) {
-  checkNames(schemes, user);
+  checkSchemeNames(schemes, user);
   for (const auto& scheme : schemes) {
     const std::string fileName = schemeFileName(scheme);
     auto found = read.find(fileName);

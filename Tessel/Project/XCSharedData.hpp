@@ -21,12 +21,11 @@ class SchemeFolder {
   // Reads every "*.xcscheme" of the folder in name order (none when the folder cannot be listed); a
   // file that cannot be read is left out (and left on disk by every later save).
   static std::vector<XCScheme> read(const platform::FilePath& folder, std::map<std::string, ReadDocument>& read);
-  // Throws BundleNameError for a scheme name that cannot name a file, and TesselWritingError
+  // Adds the schemes' files to the plan, rendered now; with `removeGone`, also the removal of the
+  // scheme files that were read and whose scheme is no longer in the list. Throws first
+  // BundleNameError for a scheme name that cannot name a file, and TesselWritingError
   // (duplicateKey) for two schemes of one name, which would be one file; `user` names the user
   // whose schemes they are, empty for the shared ones.
-  static void checkNames(const std::vector<XCScheme>& schemes, const std::string& user);
-  // Adds the schemes' files to the plan, rendered now; with `removeGone`, also the removal of the
-  // scheme files that were read and whose scheme is no longer in the list.
   static void plan(const platform::FilePath& folder, const std::vector<XCScheme>& schemes,
                    const std::map<std::string, ReadDocument>& read, bool removeGone, const std::string& user,
                    SavePlan& plan);

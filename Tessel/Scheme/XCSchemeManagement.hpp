@@ -76,7 +76,7 @@ class XCSchemeManagement : public Writable {
   static XCSchemeManagement decode(const platform::PropertyList& value);
   // The property list written to the file. Refuses what would not read back as set: throws
   // TesselWritingError::duplicateKey for two entries of one name and sharedness, and
-  // TesselWritingError::invalidText (its `marker` the shared marker) for a name that holds the
+  // TesselWritingError::invalidText (its reason naming the shared marker) for a name that holds the
   // marker, or a shared scheme's name that ends in the marker less its last "_", which the
   // appended marker completes.
   platform::PropertyList encode() const;
