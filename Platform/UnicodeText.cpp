@@ -3,6 +3,8 @@
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
 #include <unicode/stringpiece.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 #include <cstdint>
 #include <cstring>
@@ -106,6 +108,28 @@ std::strong_ordering compareUnicode(std::string_view lhs, std::string_view rhs) 
     right = rhsNFC;
   }
   return compareBytes(left, right);
+}
+
+std::string fileNameKey(std::string_view name) {
+  std::string key(name);
+  if (isAscii(name) || !isValidUtf8(name)) {
+    for (char& c : key) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return key;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+  if (U_FAILURE(status) || nfd == nullptr) return key;
+  icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
+  icu::UnicodeString decomposed = nfd->normalize(text, status);
+  decomposed.foldCase(U_FOLD_CASE_DEFAULT);
+  // Folding can undo the decomposition's order of marks (and compose nothing), so decompose again.
+  icu::UnicodeString folded = nfd->normalize(decomposed, status);
+  if (U_FAILURE(status)) return key;
+  key.clear();
+  folded.toUTF8String(key);
+  return key;
 }
 
 std::string normalizedNFC(std::string_view text) {

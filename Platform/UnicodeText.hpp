@@ -30,6 +30,16 @@ struct UnicodeLess {
   bool operator()(std::string_view lhs, std::string_view rhs) const { return unicodeLess(lhs, rhs); }
 };
 
+// File names as a Mac's default disk compares them: letter case ignored, and canonically equivalent
+// texts equal. The key is the name in normalisation form D, case-folded, and in form D again, so two
+// names are one name on such a disk exactly when their keys are equal. In a name that is not valid
+// UTF-8 only the ASCII letters fold; its other bytes stay as they are.
+std::string fileNameKey(std::string_view name);
+
+inline bool sameFileName(std::string_view lhs, std::string_view rhs) {
+  return lhs == rhs || fileNameKey(lhs) == fileNameKey(rhs);
+}
+
 // The text in normalisation form C; an invalid UTF-8 text comes back unchanged.
 std::string normalizedNFC(std::string_view text);
 

@@ -82,6 +82,34 @@ TEST(UnicodeTextTest, NormalisesAndValidates) {
   }
 }
 
+// Names are one name on a Mac's default disk when they differ only in letter case or in the
+// composition of their characters; other differences keep them apart.
+TEST(UnicodeTextTest, FileNamesCompareAsAMacDiskDoes) {
+  struct Case {
+    std::string lhs;
+    std::string rhs;
+    bool same;
+  };
+  const std::vector<Case> cases = {
+      {"Rectangle.xcscheme", "rectangle.xcscheme", true},
+      {"iSH+Linux", "ish+linux", true},
+      {"Caf\u00e9", "CAFE\u0301", true},       // composed and decomposed, and case
+      {"\u00c5ngstr\u00f6m", "a\u030angstro\u0308m", true},
+      {"\u212a", "k", true},                   // the Kelvin sign is a K canonically
+      {"\u0391\u03b8\u03ae\u03bd\u03b1", "\u03b1\u0398\u0397\u039d\u0391", false},  // accent differs
+      {"\u0391\u03b8\u03ae\u03bd\u03b1", "\u03b1\u0398\u0389\u039d\u0391", true},
+      {"seq.json", "seq.json ", false},
+      {"Seq\xff.json", "seq\xff.json", true},     // not UTF-8: ASCII letters still fold
+      {"Seq\xff.json", "Seq\xfe.json", false},
+      {"a", "b", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.lhs) + " / " + testing::PrintToString(c.rhs));
+    EXPECT_EQ(platform::sameFileName(c.lhs, c.rhs), c.same);
+    EXPECT_EQ(platform::fileNameKey(c.lhs) == platform::fileNameKey(c.rhs), c.same);
+  }
+}
+
 // The one set of text rules: what a plain text file and an XML document cannot hold, the two ways
 // XML escapes, and the readable form of a faulty text.
 TEST(UnicodeTextTest, TextRules) {
