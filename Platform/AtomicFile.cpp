@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,7 +118,88 @@ FilePath checkedTarget(const FilePath& path) {
   return target;
 }
 
+std::atomic<BeforeReplaceHook> beforeReplaceHook{nullptr};
+
+[[noreturn]] void failRemoval(const FilePath& path, int reason) {
+  throw FileError(FileError::Case::removeFailed, path.string(), reason);
+}
+
+// Whether the file-system flags of what `descriptor` is open on forbid taking an entry away: the
+// immutable and the append-only flag (on the file, or on the folder it would leave). A file system
+// without such flags has none set.
+bool flagsForbidRemoval(int descriptor) {
+#if defined(FS_IOC_GETFLAGS)
+  int flags = 0;
+  if (::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) != 0) return false;
+  return (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+#else
+  (void)descriptor;
+  return false;
+#endif
+}
+
+bool flagsForbidRemoval(const FilePath& path, int extraFlags) {
+  const FileDescriptor descriptor(
+      ::open(path.string().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | extraFlags));
+  return descriptor.valid() && flagsForbidRemoval(descriptor.get());
+}
+
 }  // namespace
+
+void setBeforeReplaceHookForTesting(BeforeReplaceHook hook) { beforeReplaceHook.store(hook); }
+
+std::optional<FileIdentity> identityOf(const FilePath& path) {
+  struct stat info {};
+  if (::stat(path.string().c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino};
+}
+
+std::optional<FileIdentity> entryIdentityOf(const FilePath& path) {
+  struct stat info {};
+  if (::lstat(path.string().c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino};
+}
+
+std::optional<FileIdentity> checkCanRemove(const FilePath& path) {
+  struct stat entry {};
+  if (::lstat(path.string().c_str(), &entry) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    failRemoval(path, errno);
+  }
+  // What a link leads to decides what it is; the removal takes only the link away.
+  struct stat leadsTo = entry;
+  if (S_ISLNK(entry.st_mode) && ::stat(path.string().c_str(), &leadsTo) != 0) failRemoval(path, errno);
+  if (S_ISDIR(leadsTo.st_mode)) failRemoval(path, EISDIR);
+  if (!S_ISREG(leadsTo.st_mode)) failRemoval(path, FileError::kNotRegularFile);
+
+  const FilePath folder = path.parent();
+  struct stat folderInfo {};
+  if (::stat(folder.string().c_str(), &folderInfo) != 0) failRemoval(path, errno);
+  if (::access(folder.string().c_str(), W_OK | X_OK) != 0) failRemoval(path, errno);
+  // In a sticky folder (as /tmp) only the file's owner, the folder's owner or root may remove it.
+  const uid_t user = ::geteuid();
+  if ((folderInfo.st_mode & S_ISVTX) != 0 && user != 0 && user != entry.st_uid && user != folderInfo.st_uid) {
+    failRemoval(path, EPERM);
+  }
+  if ((S_ISREG(entry.st_mode) && flagsForbidRemoval(path, 0)) || flagsForbidRemoval(folder, O_DIRECTORY)) {
+    failRemoval(path, EPERM);
+  }
+  return FileIdentity{entry.st_dev, entry.st_ino};
+}
+
+bool removeEntryIfSame(const FilePath& path, FileIdentity identity) {
+  struct stat entry {};
+  if (::lstat(path.string().c_str(), &entry) != 0) {
+    if (errno == ENOENT) return false;
+    failRemoval(path, errno);
+  }
+  if (FileIdentity{entry.st_dev, entry.st_ino} != identity) return false;
+  if (::unlink(path.string().c_str()) != 0) {
+    if (errno == ENOENT) return false;
+    failRemoval(path, errno);
+  }
+  return true;
+}
 
 void checkCanReplace(const FilePath& path) {
   const FilePath target = checkedTarget(path);
@@ -198,13 +281,15 @@ void AtomicFileWriter::write(std::string_view bytes) {
 
 void AtomicFileWriter::commit() {
   if (!descriptor_.valid()) open();
-  // The target may have been swapped since the temporary was made (a whole render lies between):
-  // what stands there now decides, just before the rename.
+  if (::fsync(descriptor_.get()) != 0) fail(path_, errno);
+  if (const BeforeReplaceHook hook = beforeReplaceHook.load()) hook(target_);
+  // The target may have been swapped since the temporary was made (a whole render and the flush lie
+  // between, and a flush can take long): what stands there now decides, just before the rename.
   struct stat now {};
   const bool replacing = checkReplaceable(path_, target_, now);
-  // The new file keeps the permission bits of the one it replaces.
+  // The new file keeps the permission bits of the one it replaces. The mode change and the rename
+  // reach the disk in that order, so no crash leaves the new content under the wrong mode.
   if (replacing && ::fchmod(descriptor_.get(), now.st_mode & 07777) != 0) fail(path_, errno);
-  if (::fsync(descriptor_.get()) != 0) fail(path_, errno);
   // The temporary stays open, and so locked, until it has taken the target's name: unlocked a
   // moment earlier, another write's clean-up could take it for abandoned and remove it.
   if (::rename(temporaryPath_.c_str(), target_.string().c_str()) != 0) fail(path_, errno);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,11 +35,45 @@ void writeFileAtomically(const FilePath& path, std::string_view bytes);
 // each one first, so that an obstacle to the last does not leave the first ones replaced.
 void checkCanReplace(const FilePath& path);
 
+// Which file a name stands for: the file system's device and inode numbers. Two names of one file
+// (a hard link, a symbolic link followed, or two spellings on a disk that ignores letter case) give
+// the same identity.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file the path leads to (a symbolic link followed), or none when nothing is
+// there.
+std::optional<FileIdentity> identityOf(const FilePath& path);
+// The identity of the entry at the path itself (a symbolic link is the link), or none.
+std::optional<FileIdentity> entryIdentityOf(const FilePath& path);
+
+// Throws the FileError (removeFailed) that removing the entry at `path` would run into, and removes
+// nothing: anything but a regular file there (a folder: EISDIR; a device, pipe or socket, also at
+// the end of a symbolic link: kNotRegularFile), a file the system would not let go (the immutable
+// or append-only flag, on the file or its folder; a sticky folder where the file and the folder
+// belong to other users: EPERM), or a folder the process cannot write into. Returns the identity of
+// the entry itself (a symbolic link to a file is the link, which a removal takes away, leaving the
+// file), or none when nothing stands there.
+std::optional<FileIdentity> checkCanRemove(const FilePath& path);
+
+// Removes the entry at `path` (never a folder's contents) when it is still the entry `identity`
+// names: false when another entry stands there now, or none. FileError (removeFailed) when the
+// system refuses.
+bool removeEntryIfSame(const FilePath& path, FileIdentity identity);
+
 // The same replacement, with the bytes handed over piece by piece: the temporary file is made on
-// the first write and takes the pieces as they come; `commit` checks the target again (it may have
-// been swapped meanwhile, for a pipe say), flushes the temporary to disk and renames it over the
-// target. Dropped without a commit (a failure on the way), the writer removes the temporary and
+// the first write and takes the pieces as they come; `commit` flushes the temporary to disk, then
+// checks the target again (it may have been swapped meanwhile, for a pipe say, or locked) and at
+// once renames the temporary over it. Dropped without a commit (a failure on the way), the writer removes the temporary and
 // leaves the target as it was. Failures throw FileError (writeFailed) as writeFileAtomically does.
+// For tests of what a replacement does when the target changes under it: called with the target
+// once the temporary is flushed, just before the target is checked and replaced. None by default.
+using BeforeReplaceHook = void (*)(const FilePath& target);
+void setBeforeReplaceHookForTesting(BeforeReplaceHook hook);
+
 class AtomicFileWriter {
  public:
   explicit AtomicFileWriter(FilePath path);

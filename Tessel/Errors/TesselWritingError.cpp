@@ -20,7 +20,9 @@ std::string TesselWritingError::description() const {
   }
   if (kind() == Case::duplicateKey && !inKey()) {
     std::string text = "Cannot write two " + objectKind() + " named \"" + printable(key()) + "\"";
+    if (!otherName().empty()) text += " and \"" + printable(otherName()) + "\"";
     if (!identifier().empty()) text += " for the user \"" + printable(identifier()) + "\"";
+    if (!otherName().empty()) text += ": a Mac's disk takes them for one name";
     return text;
   }
   if (kind() == Case::duplicateKey) {

@@ -21,6 +21,8 @@ struct TesselWritingErrorPayload {
   platform::TextFault fault = platform::TextFault::none;
   // What is wrong, as a phrase that follows "the text" or "the key", either way.
   std::string reason;
+  // duplicateName: the other document's name where it is spelt otherwise.
+  std::string otherName;
 };
 
 // While writing, an object has a different type from the one expected, holds a text that the
@@ -71,14 +73,18 @@ class TesselWritingError final
   }
 
   // Two documents that a save would write under one name (two schemes of one folder, two users'
-  // data folders): one file would be written twice, and the first document lost. `kind` says what
-  // they are ("shared schemes", "schemes", "user data folders"), `name` is the name they share, and
-  // `user` the user whose schemes they are (empty otherwise).
-  static TesselWritingError duplicateName(std::string user, std::string kind, std::string name) {
+  // data folders): one file would be written twice, and the first document lost. Names that differ
+  // only as a Mac's disk does not tell apart (letter case, composed or decomposed characters) are
+  // one name there. `kind` says what they are ("shared schemes", "schemes", "user data folders"),
+  // `name` and `otherName` are the two names (`otherName` is left out of the message when it is
+  // spelt the same), and `user` the user whose schemes they are (empty otherwise).
+  static TesselWritingError duplicateName(std::string user, std::string kind, std::string name,
+                                          std::string otherName) {
     TesselWritingErrorPayload payload;
     payload.identifier = std::move(user);
     payload.kind = std::move(kind);
     payload.key = std::move(name);
+    if (otherName != payload.key) payload.otherName = std::move(otherName);
     return {Case::duplicateKey, std::move(payload)};
   }
 
@@ -90,6 +96,7 @@ class TesselWritingError final
   bool inKey() const { return payload().inKey; }
   platform::TextFault fault() const { return payload().fault; }
   const std::string& reason() const { return payload().reason; }
+  const std::string& otherName() const { return payload().otherName; }
 
   std::string description() const override;
 

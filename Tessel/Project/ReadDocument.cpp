@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "Platform/AtomicFile.hpp"
+#include "Platform/UnicodeText.hpp"
 
 namespace tessel {
 
@@ -33,18 +35,28 @@ void SavePlan::write(const platform::FilePath& file, std::string text) {
 
 bool SavePlan::needsWrite(const platform::FilePath& file, std::string_view text) {
   checkFileCanBeWritten(file);
+  noteDocumentFile(file);
   if (fileHolds(file, text)) return false;
   platform::checkCanReplace(file);
   return true;
 }
 
+void SavePlan::noteDocumentFile(const platform::FilePath& file) {
+  // A replacement writes through a symbolic link, so the file the path leads to is the one kept.
+  if (auto identity = platform::identityOf(file)) documentFiles_.push_back(*identity);
+}
+
 void SavePlan::remove(const platform::FilePath& file) {
-  struct stat info {};
-  if (::lstat(file.string().c_str(), &info) != 0 && errno == ENOENT) return;  // gone already
-  if (::access(file.parent().string().c_str(), W_OK | X_OK) != 0) {
-    throw platform::FileError(platform::FileError::Case::removeFailed, file.string(), errno);
+  // The entry that stands there may be a document's own file under another name (a symbolic link
+  // to it is not: removing the link leaves the file). It stays, and is not checked either: a file
+  // the save keeps as it is cannot refuse the save.
+  if (auto entry = platform::entryIdentityOf(file);
+      entry && std::find(documentFiles_.begin(), documentFiles_.end(), *entry) != documentFiles_.end()) {
+    return;
   }
-  steps_.push_back(Step{Action::remove, file, {}});
+  const auto entry = platform::checkCanRemove(file);
+  if (!entry) return;  // gone already
+  steps_.push_back(Step{Action::remove, file, {}, *entry});
 }
 
 void SavePlan::makeFolder(const platform::FilePath& folder) {
@@ -59,7 +71,7 @@ void SavePlan::commit() {
         step.path.parent().createDirectories();
         step.path.write(step.text);
         break;
-      case Action::remove: step.path.remove(); break;
+      case Action::remove: platform::removeEntryIfSame(step.path, step.removed); break;
       case Action::makeFolder: step.path.createDirectories(); break;
     }
   }
@@ -94,6 +106,11 @@ void checkFolderCanBeMade(const platform::FilePath& folder) {
 void checkFileCanBeWritten(const platform::FilePath& file) {
   if (file.isDirectory()) throw platform::FileError(platform::FileError::Case::writeFailed, file.string(), EISDIR);
   checkFolderCanBeMade(file.parent());
+}
+
+const std::string* UniqueFileNames::insert(const std::string& name) {
+  const auto [at, added] = names_.emplace(platform::fileNameKey(name), name);
+  return added ? nullptr : &at->second;
 }
 
 bool isPlainFileName(std::string_view name) {

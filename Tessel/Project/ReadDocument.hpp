@@ -1,10 +1,12 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "Platform/AtomicFile.hpp"
 #include "Platform/FilePath.hpp"
 
 namespace tessel {
@@ -34,13 +36,18 @@ bool fileHolds(const platform::FilePath& file, std::string_view bytes);
 class SavePlan {
  public:
   // A document's text for the file: its bytes as read when the document is unchanged since then,
-  // else the model's text. A file that already holds exactly that is left alone (no step is added):
-  // Xcode reloads an open project whenever a file of it changes, and build tools go by the
-  // modification time. Otherwise the place is checked (see checkFileCanBeWritten) and what stands
-  // there as the replacement will check it (platform::checkCanReplace): FileError.
+  // else the model's text. The place is checked first (see checkFileCanBeWritten). A file that
+  // already holds exactly that text is then left alone (no step is added): Xcode reloads an open
+  // project whenever a file of it changes, and build tools go by the modification time. Otherwise
+  // what stands there is checked as the replacement will check it (platform::checkCanReplace).
+  // Both throw FileError.
   void write(const platform::FilePath& file, std::string rendered, const std::optional<ReadDocument>& read);
   void write(const platform::FilePath& file, std::string text);
-  // Removes a file (or what stands at the path); checks that its folder lets it go.
+  // Removes a file that a document gone from the model was read from, unless the path leads to a
+  // file this plan writes or keeps: on a disk that ignores letter case, a scheme renamed only in
+  // case is written (or kept) through the old name too. Checks what stands there now as the
+  // removal will find it (platform::checkCanRemove): FileError. The removal takes away only that
+  // entry, and only while it is still the one checked.
   void remove(const platform::FilePath& file);
   // Makes a folder with its parents; checks that it can be made (see checkFolderCanBeMade).
   void makeFolder(const platform::FilePath& folder);
@@ -51,15 +58,20 @@ class SavePlan {
 
  private:
   // False when the file already holds the text; otherwise checks that it can be replaced.
-  static bool needsWrite(const platform::FilePath& file, std::string_view text);
+  bool needsWrite(const platform::FilePath& file, std::string_view text);
+
+  // Records the identity of the file at the place of a document the plan writes or keeps.
+  void noteDocumentFile(const platform::FilePath& file);
 
   enum class Action { write, remove, makeFolder };
   struct Step {
     Action action;
     platform::FilePath path;
     std::string text;
+    platform::FileIdentity removed{};  // the entry a removal checked
   };
   std::vector<Step> steps_;
+  std::vector<platform::FileIdentity> documentFiles_;
 };
 
 // The entries of a folder by name, or none when it cannot be listed: a data folder that cannot be
@@ -72,6 +84,17 @@ std::vector<platform::FilePath> entriesOrNone(const platform::FilePath& folder);
 // written, or a folder that cannot take the folder to be made in it.
 void checkFolderCanBeMade(const platform::FilePath& folder);
 void checkFileCanBeWritten(const platform::FilePath& file);
+
+// Names of files of one folder as a Mac's disk tells them apart (letter case ignored, canonically
+// equivalent texts equal): two names it takes for one would be one file there.
+class UniqueFileNames {
+ public:
+  // Adds the name; when a name that is one with it was added before, returns that one instead.
+  const std::string* insert(const std::string& name);
+
+ private:
+  std::map<std::string, std::string> names_;  // by key
+};
 
 // True when a name can stand as one file or folder name: not empty, not "." or "..", without "/"
 // or NUL.

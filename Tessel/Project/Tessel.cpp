@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <set>
 #include <string_view>
 
 #include "Tessel/Errors/BundleNameError.hpp"
@@ -96,13 +95,13 @@ Tessel::Tessel(Loaded loaded)
       readWorkspace_(std::move(loaded.readWorkspace)) {}
 
 void Tessel::checkUserNames() const {
-  std::set<std::string_view> users;
+  UniqueFileNames users;
   for (const auto& user : userData) {
     if (!isPlainFileName(user.userName + ".xcuserdatad") || !isPlainFileName(user.userName)) {
       throw BundleNameError::invalidUserName(user.userName);
     }
-    if (!users.insert(user.userName).second) {
-      throw TesselWritingError::duplicateName({}, "user data folders", user.userName);
+    if (const std::string* first = users.insert(user.userName)) {
+      throw TesselWritingError::duplicateName({}, "user data folders", *first, user.userName);
     }
   }
 }

@@ -1,7 +1,6 @@
 #include "Tessel/Project/XCSharedData.hpp"
 
 #include <algorithm>
-#include <set>
 #include <string_view>
 
 #include "Tessel/Extensions/PlistExtras.hpp"
@@ -18,15 +17,16 @@ constexpr std::string_view kSettingsFile = "WorkspaceSettings.xcsettings";
 
 std::string schemeFileName(const XCScheme& scheme) { return scheme.name + std::string(kSchemeExtension); }
 
-// Throws for a scheme name that cannot name a file, or that two schemes of the folder share.
+// Throws for a scheme name that cannot name a file, or that two schemes of the folder share as a
+// Mac's disk compares names.
 void checkSchemeNames(const std::vector<XCScheme>& schemes, const std::string& user) {
-  std::set<std::string_view> names;
+  UniqueFileNames names;
   for (const auto& scheme : schemes) {
     if (!isPlainFileName(schemeFileName(scheme)) || !isPlainFileName(scheme.name)) {
       throw BundleNameError::invalidSchemeName(scheme.name);
     }
-    if (!names.insert(scheme.name).second) {
-      throw TesselWritingError::duplicateName(user, user.empty() ? "shared schemes" : "schemes", scheme.name);
+    if (const std::string* first = names.insert(scheme.name)) {
+      throw TesselWritingError::duplicateName(user, user.empty() ? "shared schemes" : "schemes", *first, scheme.name);
     }
   }
 }

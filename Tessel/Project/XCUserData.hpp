@@ -34,11 +34,12 @@ class XCUserData : public Writable {
   std::optional<XCSchemeManagement> schemeManagement;
   std::optional<XCBreakpointList> breakpoints;
 
-  // Writes the schemes, the breakpoint list and the scheme management into the user folder;
-  // nothing is deleted, and a document unchanged since it was read keeps its bytes. A user with no
-  // documents gets no folder.
-  // Checks every document's name, place and texts first (BundleNameError, FileError,
-  // TesselWritingError), then writes.
+  // Writes the schemes, the breakpoint list and the scheme management into the user folder, with
+  // or without `override`: nothing is deleted (a scheme file whose scheme is gone stays), a document
+  // unchanged since it was read keeps its bytes, and a file that already holds its text is not
+  // touched. A user with no documents gets no folder. Checks every scheme's name (BundleNameError;
+  // TesselWritingError for two of one name), every document's place and text (FileError,
+  // TesselWritingError) first, then writes; the user name is the caller's to check.
   void write(const platform::FilePath& path, bool override) override;
   // The schemes only, the breakpoint list only, or the scheme management only, checked first.
   void writeSchemes(const platform::FilePath& path) const;
@@ -53,8 +54,7 @@ class XCUserData : public Writable {
 
  private:
   friend class Tessel;
-  // What the writes do, added to a plan with the texts
-  // rendered now.
+  // What the writes do, added to a plan with the texts rendered now.
   void plan(const platform::FilePath& path, SavePlan& plan) const;
   void planSchemes(const platform::FilePath& path, SavePlan& plan) const;
   void planBreakpoints(const platform::FilePath& path, SavePlan& plan) const;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "Tessel/Errors/XCWorkspaceError.hpp"
+#include "Tessel/Project/ReadDocument.hpp"
 
 namespace tessel {
 
@@ -39,18 +40,10 @@ XCWorkspace::XCWorkspace(const platform::FilePath& path) : XCWorkspace() {
   if (auto file = dataFile(path)) data = XCWorkspaceData(*file);
 }
 
-void XCWorkspace::write(const platform::FilePath& path, bool override) {
-  auto file = path + kDataFileName;
-  auto text = data.rawContents();
-  if (override && file.exists()) {
-    try {
-      if (file.read() == text) return;
-    } catch (const platform::FileError&) {
-      // An unreadable file counts as different and is replaced.
-    }
-  }
-  path.createDirectories();
-  file.write(text);
+void XCWorkspace::write(const platform::FilePath& path, bool) {
+  SavePlan plan;
+  plan.write(path + kDataFileName, data.rawContents());
+  plan.commit();
 }
 
 }  // namespace tessel

@@ -23,8 +23,9 @@ class XCWorkspace : public Writable {
 
   XCWorkspaceData data;
 
-  // Writes "contents.xcworkspacedata" into the folder `path`, creating the folder when needed. With
-  // `override` set, a data file that already holds exactly the new text is left untouched.
+  // Writes "contents.xcworkspacedata" into the folder `path`, creating the folder when needed, after
+  // the checks every document's save makes (FileError, TesselWritingError); a data file that
+  // already holds exactly the new text is left untouched.
   void write(const platform::FilePath& path, bool override) override;
 
   bool operator==(const XCWorkspace& other) const { return data == other.data; }

@@ -48,11 +48,18 @@ fs::path copyOf(const fs::path& bundle, const std::string& label) {
   fs::path copy = fs::path(testing::TempDir()) / "corpus-bundles" / label / bundle.filename();
   fs::remove_all(copy.parent_path());
   fs::create_directories(copy.parent_path());
-  fs::copy(bundle, copy, fs::copy_options::recursive);
-  for (const auto& entry : fs::recursive_directory_iterator(copy)) {
-    fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
+  // Folder by folder, each made writable before anything is copied into it: the corpus may be
+  // read-only, and a copy of a read-only folder takes no entries from a user other than root.
+  fs::create_directories(copy);
+  for (const auto& entry : fs::recursive_directory_iterator(bundle)) {
+    const fs::path target = copy / fs::relative(entry.path(), bundle);
+    if (entry.is_directory()) {
+      fs::create_directories(target);
+    } else {
+      fs::copy(entry.path(), target);
+      fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
+    }
   }
-  fs::permissions(copy, fs::perms::owner_write, fs::perm_options::add);
   return copy;
 }
 

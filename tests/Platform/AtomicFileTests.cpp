@@ -246,6 +246,46 @@ TEST(AtomicFileTest, ATargetSwappedDuringTheWriteIsCheckedAgain) {
   }
 }
 
+// The flush of a large file takes a while: a target swapped for a FIFO, or locked, while it runs
+// is found by the check that follows it, just before the rename, and stays as it is.
+std::function<void(const FilePath&)> duringFlush;
+
+TEST(AtomicFileTest, ATargetChangedWhileTheTemporaryIsFlushedStays) {
+  struct Case {
+    const char* name;
+    std::function<void(const FilePath&)> change;
+    int reason;
+    const char* left;  // what the target holds afterwards; null for a FIFO
+  };
+  const Case cases[] = {
+      {"swapped for a fifo",
+       [](const FilePath& target) {
+         ::unlink(target.string().c_str());
+         ASSERT_EQ(::mkfifo(target.string().c_str(), 0644), 0);
+       },
+       FileError::kNotRegularFile, nullptr},
+      {"made read-only", [](const FilePath& target) { ASSERT_EQ(::chmod(target.string().c_str(), 0444), 0); },
+       EACCES, "old"},
+  };
+  platform::setBeforeReplaceHookForTesting([](const FilePath& target) { duringFlush(target); });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder folder;
+    const FilePath target = folder.file("file", "old");
+    duringFlush = c.change;
+    EXPECT_EQ(writeError(target, "new"), c.reason);
+    struct stat info {};
+    ASSERT_EQ(::lstat(target.string().c_str(), &info), 0);
+    if (c.left == nullptr) {
+      EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    } else {
+      EXPECT_EQ(target.read(), c.left);
+    }
+    EXPECT_EQ(entryNames(folder.path()), std::vector<std::string>{"file"});  // no temporary left
+  }
+  platform::setBeforeReplaceHookForTesting(nullptr);
+}
+
 TEST(AtomicFileTest, AVeryLongNameStillGetsATemporary) {
   TemporaryFolder folder;
   const FilePath target = folder.path() + std::string(250, 'n');
@@ -370,14 +410,18 @@ TEST(AtomicFileTest, TheCheckBeforehandRefusesWhatTheReplacementWould) {
   EXPECT_EQ(plain.read(), "old");
   EXPECT_EQ(entryNames(folder.path()), (std::vector<std::string>{"link", "locked.txt", "pipe", "plain.txt", "sub"}));
 
-  // A folder the process cannot write into (root writes anywhere, so the check runs as "nobody").
+  // A folder the process cannot write into: closed to writing for its owner, and, since root writes
+  // anywhere, the check runs as "nobody" when the test runs as root.
+  const FilePath closed = folder.path() + "closed";
+  const FilePath inside = folder.file("closed/inside.txt", "old");
   ASSERT_EQ(::chmod(folder.path().string().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(closed.string().c_str(), 0555), 0);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(100);
-    if (::access(folder.path().string().c_str(), X_OK) != 0) std::_Exit(101);  // cannot reach it
-    std::_Exit(checkError(plain) == EACCES && checkError(folder.path() + "new/file.txt") == EACCES ? 0 : 1);
+    if (::access(closed.string().c_str(), X_OK) != 0) std::_Exit(101);  // cannot reach it
+    std::_Exit(checkError(inside) == EACCES && checkError(closed + "new/file.txt") == EACCES ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -387,6 +431,54 @@ TEST(AtomicFileTest, TheCheckBeforehandRefusesWhatTheReplacementWould) {
   } else {
     EXPECT_EQ(WEXITSTATUS(status), 0);
   }
+  ::chmod(closed.string().c_str(), 0755);
+}
+
+// A removal takes away only a regular file, or a link to one (the link, not the file), and only
+// while the entry is the one checked.
+TEST(AtomicFileTest, ARemovalTakesAwayOnlyTheFileItChecked) {
+  TemporaryFolder folder;
+  const FilePath plain = folder.file("plain.txt", "old");
+  const FilePath pipe = folder.path() + "pipe";
+  ASSERT_EQ(::mkfifo(pipe.string().c_str(), 0644), 0);
+  const FilePath pipeLink = folder.path() + "pipe-link";
+  ASSERT_EQ(::symlink("pipe", pipeLink.string().c_str()), 0);
+  const FilePath fileLink = folder.path() + "file-link";
+  ASSERT_EQ(::symlink("plain.txt", fileLink.string().c_str()), 0);
+  const FilePath full = folder.path() + "full";
+  folder.file("full/inside.txt", "inside");
+  const std::pair<FilePath, int> refused[] = {
+      {full, EISDIR},
+      {pipe, FileError::kNotRegularFile},
+      {pipeLink, FileError::kNotRegularFile},
+  };
+  for (const auto& [path, reason] : refused) {
+    SCOPED_TRACE(path.string());
+    try {
+      platform::checkCanRemove(path);
+      ADD_FAILURE() << "not refused";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.kind(), FileError::Case::removeFailed);
+      EXPECT_EQ(error.path(), path.string());
+      EXPECT_EQ(error.errorNumber(), reason);
+    }
+  }
+  EXPECT_FALSE(platform::checkCanRemove(folder.path() + "none"));
+
+  // The link goes, the file it leads to stays.
+  const auto link = platform::checkCanRemove(fileLink);
+  ASSERT_TRUE(link);
+  EXPECT_TRUE(platform::removeEntryIfSame(fileLink, *link));
+  EXPECT_EQ(plain.read(), "old");
+
+  // A file put in place of the one checked is not removed.
+  const auto checked = platform::checkCanRemove(plain);
+  ASSERT_TRUE(checked);
+  writeFileAtomically(plain, "new");
+  EXPECT_FALSE(platform::removeEntryIfSame(plain, *checked));
+  EXPECT_EQ(plain.read(), "new");
+  EXPECT_TRUE(platform::removeEntryIfSame(plain, *platform::checkCanRemove(plain)));
+  EXPECT_EQ(entryNames(folder.path()), (std::vector<std::string>{"full", "pipe", "pipe-link"}));
 }
 
 }  // namespace

@@ -447,6 +447,24 @@ TEST(TesselBundleTest, TwoDocumentsOfOneNameAreRefusedBeforeAnythingIsWritten) {
       {"two user data of one name",
        [](Tessel& bundle) { bundle.userData.push_back(XCUserData("jane.doe", {XCScheme("Other")})); },
        "Cannot write two user data folders named \"jane.doe\""},
+      // Names a Mac's disk takes for one: letter case, composed and decomposed characters.
+      {"two shared schemes of one name on a Mac's disk",
+       [](Tessel& bundle) {
+         bundle.sharedData->schemes.push_back(bundle.sharedData->schemes[0]);
+         bundle.sharedData->schemes.back().name = "app";
+       },
+       "Cannot write two shared schemes named \"App\" and \"app\": a Mac's disk takes them for one name"},
+      {"two schemes of one user of one name on a Mac's disk",
+       [](Tessel& bundle) { bundle.userData[1].schemes.push_back(XCScheme("MINE")); },
+       "Cannot write two schemes named \"Mine\" and \"MINE\" for the user \"jane.doe\": a Mac's disk takes them "
+       "for one name"},
+      {"two user data of one name on a Mac's disk",
+       [](Tessel& bundle) {
+         bundle.userData[1].userName = "J\u00f6rg";
+         bundle.userData.push_back(XCUserData("jo\u0308RG", {XCScheme("Other")}));
+       },
+       "Cannot write two user data folders named \"J\u00f6rg\" and \"jo\u0308RG\": a Mac's disk takes them for one "
+       "name"},
   };
   const std::function<void(Tessel&, const fs::path&)> saves[] = {
       [](Tessel& bundle, const fs::path& path) { bundle.writePathString(path.string(), true); },
@@ -456,7 +474,7 @@ TEST(TesselBundleTest, TwoDocumentsOfOneNameAreRefusedBeforeAnythingIsWritten) {
   for (const auto& c : cases) {
     for (std::size_t save = 0; save < std::size(saves); ++save) {
       SCOPED_TRACE(std::string(c.what) + ", save " + std::to_string(save));
-      if (save == 2 && std::string(c.what) == "two shared schemes") continue;  // writes no shared data
+      if (save == 2 && std::string(c.what).starts_with("two shared schemes")) continue;  // writes no shared data
       const fs::path bundle = bundleWithData("duplicates");
       const std::string scheme = readFile(bundle / "xcshareddata/xcschemes/App.xcscheme");
       Tessel loaded(bundle.string());
@@ -473,6 +491,64 @@ TEST(TesselBundleTest, TwoDocumentsOfOneNameAreRefusedBeforeAnythingIsWritten) {
       EXPECT_EQ(readFile(bundle / "xcshareddata/xcschemes/App.xcscheme"), scheme);
       EXPECT_EQ(readFile(bundle / "xcuserdata/jane.doe.xcuserdatad/xcschemes/Mine.xcscheme"), scheme);
       EXPECT_FALSE(fs::exists(bundle / "project.xcworkspace"));
+    }
+  }
+}
+
+// A bundle read from a disk that tells letter case apart may hold two schemes that a Mac's disk
+// takes for one: it is refused in the same way, and stays as it is.
+TEST(TesselBundleTest, TwoSchemeFilesOfOneNameOnAMacDiskAreRefused) {
+  const fs::path bundle = bundleWithData("read-by-case");
+  writeFile(bundle / "xcshareddata/xcschemes/APP.xcscheme", readFile(bundle / "xcshareddata/xcschemes/App.xcscheme"));
+  const auto before = treeOf(bundle);
+  Tessel loaded(bundle.string());
+  ASSERT_EQ(loaded.sharedData->schemes.size(), 2u);
+  try {
+    loaded.writePathString(bundle.string(), true);
+    ADD_FAILURE() << "written";
+  } catch (const TesselWritingError& error) {
+    EXPECT_EQ(error.description(),
+              "Cannot write two shared schemes named \"APP\" and \"App\": a Mac's disk takes them for one name");
+  }
+  EXPECT_EQ(treeOf(bundle), before);
+}
+
+// A scheme renamed only in letter case is one file on a Mac's disk under both names: the save
+// writes it through the new name, or finds that it holds its text already, and must not then
+// remove it as the file of a scheme gone from the model. A symbolic link from the new spelling to
+// the old file makes a disk that tells case apart behave so.
+TEST(TesselBundleTest, ASchemeRenamedOnlyInLetterCaseKeepsItsFile) {
+  const std::function<void(Tessel&, const fs::path&)> saves[] = {
+      [](Tessel& bundle, const fs::path& path) { bundle.writePathString(path.string(), true); },
+      [](Tessel& bundle, const fs::path& path) { bundle.writeSchemes(platform::FilePath(path.string()), true); },
+      [](Tessel& bundle, const fs::path& path) { bundle.writeSharedData(platform::FilePath(path.string()), true); },
+  };
+  for (const bool changed : {true, false}) {
+    for (std::size_t save = 0; save < std::size(saves); ++save) {
+      SCOPED_TRACE(std::string(changed ? "changed" : "unchanged") + ", save " + std::to_string(save));
+      const fs::path bundle = bundleWithData("renamed-by-case");
+      const fs::path file = bundle / "xcshareddata/xcschemes/App.xcscheme";
+      {
+        // The file holds the model's text, as after any save of a change.
+        Tessel first(bundle.string());
+        first.sharedData->schemes[0].version = "9.9";
+        first.writePathString(bundle.string(), true);
+      }
+      Tessel loaded(bundle.string());
+      loaded.sharedData->schemes[0].name = "app";
+      if (changed) loaded.sharedData->schemes[0].version = "9.8";
+      const std::string text = loaded.sharedData->schemes[0].rawContents();
+      fs::create_symlink("App.xcscheme", bundle / "xcshareddata/xcschemes/app.xcscheme");
+      struct stat was {};
+      ASSERT_EQ(::stat(file.c_str(), &was), 0);
+
+      saves[save](loaded, bundle);
+      struct stat now {};
+      ASSERT_EQ(::lstat(file.c_str(), &now), 0) << "the scheme's file was removed";
+      EXPECT_TRUE(S_ISREG(now.st_mode));
+      EXPECT_EQ(readFile(file), text);
+      EXPECT_EQ(now.st_ino == was.st_ino, !changed);  // replaced only when it had to be
+      EXPECT_EQ(readFile(bundle / "xcshareddata/xcschemes/app.xcscheme"), text);
     }
   }
 }
@@ -596,6 +672,56 @@ TEST(TesselBundleTest, WritesOnlySchemesOrOnlyBreakpointLists) {
   badUser.userData[0].userName = "..";
   EXPECT_THROW(badUser.writeBreakPoints(platform::FilePath(fresh.string()), false), BundleNameError);
   EXPECT_FALSE(fs::exists(fresh));
+}
+
+// A save removes only a regular file that a document gone from the model was read from: a folder
+// (with files in it) or a FIFO put at that place since the load refuses the save, before anything
+// is written, naming the place; everything stays.
+TEST(TesselBundleTest, SomethingOtherThanAFileAtThePlaceOfADroppedDocumentRefusesTheSave) {
+  const std::pair<const char*, std::function<void(const fs::path&)>> obstacles[] = {
+      {"a folder with a file in it", [](const fs::path& at) { writeFile(at / "kept.txt", "kept"); }},
+      {"a fifo", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); }},
+  };
+  const std::pair<const char*, std::function<void(Tessel&, const fs::path&)>> saves[] = {
+      {"bundle", [](Tessel& bundle, const fs::path& path) { bundle.writePathString(path.string(), true); }},
+      {"shared data",
+       [](Tessel& bundle, const fs::path& path) { bundle.writeSharedData(platform::FilePath(path.string()), true); }},
+      {"schemes",
+       [](Tessel& bundle, const fs::path& path) { bundle.writeSchemes(platform::FilePath(path.string()), true); }},
+      {"breakpoint lists",
+       [](Tessel& bundle, const fs::path& path) { bundle.writeBreakPoints(platform::FilePath(path.string()), true); }},
+  };
+  const char* dropped[] = {"xcshareddata/xcschemes/App.xcscheme", "xcshareddata/xcdebugger/Breakpoints_v2.xcbkptlist"};
+  for (const auto& [obstacleName, obstacle] : obstacles) {
+    for (const auto& [saveName, save] : saves) {
+      for (const char* place : dropped) {
+        const bool scheme = std::string(place).ends_with(".xcscheme");
+        if ((scheme && std::string(saveName) == "breakpoint lists") || (!scheme && std::string(saveName) == "schemes")) {
+          continue;  // that save does not touch the place
+        }
+        SCOPED_TRACE(std::string(obstacleName) + " at " + place + ", save of the " + saveName);
+        const fs::path bundle = bundleWithData("dropped");
+        writeFile(bundle / "xcshareddata/xcdebugger/Breakpoints_v2.xcbkptlist", emptyBreakpointList().rawContents());
+        Tessel loaded(bundle.string());
+        ASSERT_TRUE(loaded.sharedData->breakpoints);
+        loaded.pbxproj.rootProject()->developmentRegion = "fr";
+        loaded.userData[1].schemes[0].version = "9.9";
+        loaded.sharedData->schemes.clear();
+        loaded.sharedData->breakpoints.reset();
+        fs::remove(bundle / place);
+        obstacle(bundle / place);
+        const auto before = treeOf(bundle);
+        try {
+          save(loaded, bundle);
+          ADD_FAILURE() << "written";
+        } catch (const platform::FileError& error) {
+          EXPECT_EQ(error.kind(), platform::FileError::Case::removeFailed);
+          EXPECT_EQ(error.path(), (bundle / place).string());
+        }
+        EXPECT_EQ(treeOf(bundle), before);
+      }
+    }
+  }
 }
 
 TEST(TesselBundleTest, SomethingInTheWayOfADocumentFailsTheSaveBeforeAnythingIsWritten) {

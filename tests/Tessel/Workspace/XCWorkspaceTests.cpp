@@ -224,7 +224,7 @@ TEST(XCWorkspaceTest, ReadsTheDataFileOfAFolderWhatEverGlobCharactersItsPathHold
   }
 }
 
-TEST(XCWorkspaceTest, WritingCreatesTheFolderAndSkipsAnIdenticalFileOnlyWithOverride) {
+TEST(XCWorkspaceTest, WritingCreatesTheFolderAndSkipsAnIdenticalFile) {
   TemporaryFolder folder;
   auto path = folder.path() + "a/b/project.xcworkspace";
   auto file = path + "contents.xcworkspacedata";
@@ -232,14 +232,13 @@ TEST(XCWorkspaceTest, WritingCreatesTheFolderAndSkipsAnIdenticalFileOnlyWithOver
   workspace.write(path, true);
   EXPECT_EQ(file.read(), kDefaultText);
 
-  // Identical text with override: the file is not touched (the same inode, not a replacement).
+  // Identical text, with override or without: the file is not touched (the same inode, not a
+  // replacement).
   const auto before = inodeOf(file);
   workspace.write(path, true);
   EXPECT_EQ(inodeOf(file), before);
-
-  // Without override the file is replaced even when identical.
   workspace.write(path, false);
-  EXPECT_NE(inodeOf(file), before);
+  EXPECT_EQ(inodeOf(file), before);
 
   // One character of difference replaces it.
   folder.file("a/b/project.xcworkspace/contents.xcworkspacedata", kDefaultText + " ");
