@@ -1,6 +1,7 @@
 #include "Outfitter/Configurators/Configurator.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -58,6 +59,20 @@ std::optional<platform::FilePath> placeOf(const tessel::PBXFileElement& element,
   return std::nullopt;
 }
 
+// Whether two paths in the same form (both absolute, or both normalised from one folder) name one
+// place on a Mac's default disk, which ignores letter case and takes canonically equivalent names
+// as one: as many components, each pair one name there.
+bool samePlace(const platform::FilePath& one, const platform::FilePath& other) {
+  if (one == other) return true;
+  const auto first = one.components();
+  const auto second = other.components();
+  if (first.size() != second.size()) return false;
+  for (std::size_t index = 0; index < first.size(); ++index) {
+    if (!platform::sameFileName(first[index], second[index])) return false;
+  }
+  return true;
+}
+
 // The name the element's file gets in the app: the last part of its path, or its name when it has
 // no path.
 std::optional<std::string> nameInApp(const tessel::PBXFileElement& element) {
@@ -65,45 +80,79 @@ std::optional<std::string> nameInApp(const tessel::PBXFileElement& element) {
   return element.name;
 }
 
+// How a notice names the place of a file of the project, so that the developer can find it: by its
+// path from the project's folder when its groups lead to that folder (through the main group or
+// the source root), as it is when an absolute path places it, and otherwise as Xcode's build
+// settings write such a place: the source tree as a reference, then the paths of its groups and
+// its own as written ("$(BUILT_PRODUCTS_DIR)/../DerivedSources/GoogleService-Info.plist"). A file
+// whose groups cannot be followed is named by its own path, or else by `name`.
+std::string placeInNotice(const tessel::PBXFileElement& element, const platform::FilePath& sourceRoot,
+                          const std::string& name) {
+  // The element and the groups that hold it, up to the first whose place is not its holder's.
+  std::vector<std::shared_ptr<const tessel::PBXFileElement>> holders;
+  std::vector<const tessel::PBXFileElement*> chain{&element};
+  while (chain.back()->sourceTree && chain.back()->sourceTree->kind() == tessel::PBXSourceTree::Case::group) {
+    auto holder = chain.back()->parent.lock();
+    if (!holder || std::find(chain.begin(), chain.end(), holder.get()) != chain.end()) break;
+    chain.push_back(holder.get());
+    holders.push_back(std::move(holder));
+  }
+  using Case = tessel::PBXSourceTree::Case;
+  const auto& tree = chain.back()->sourceTree;
+  const Case root = tree ? tree->kind() : Case::none;
+  if (root == Case::group || root == Case::sourceRoot || root == Case::absolute) {
+    if (auto place = placeOf(element, sourceRoot)) {
+      return root == Case::absolute ? place->string() : place->relative(sourceRoot).string();
+    }
+  } else if (root != Case::none && !tree->description().empty()) {
+    std::string written = "$(" + tree->description() + ")";
+    for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+      if ((*at)->path && !(*at)->path->empty()) written += "/" + *(*at)->path;
+    }
+    return written;
+  }
+  return element.path.value_or(element.name.value_or(name));
+}
+
 }  // namespace
 
-// The files the app target's resources phases copy, by the name each gets in the app, and the
-// files given to the target since. Only the target's own phases count: another target's product
-// is another bundle.
-class Configurator::AppResources {
+// The files the app target's resources (or frameworks) phases copy into the app (or link), by the
+// name each gets in the app, and the files given to the target since. Only the target's own phases
+// count: another target's product is another bundle. Names compare as a Mac's default disk does,
+// which is where the app is built: two names that differ only in letter case, or are canonically
+// equivalent, land on one file of the app.
+class Configurator::AppFiles {
  public:
-  explicit AppResources(const tessel::PBXTarget& target) {
-    std::vector<std::shared_ptr<tessel::PBXBuildPhase>> phases;
-    try {
-      phases = target.buildPhases();
-    } catch (const tessel::PBXObjectError&) {
-      // A phase list that cannot be resolved copies nothing the command can see.
-    }
-    for (const auto& phase : phases) {
-      if (!std::dynamic_pointer_cast<tessel::PBXResourcesBuildPhase>(phase)) continue;
+  AppFiles(const tessel::PBXTarget& target, AppPhase kind) {
+    for (const auto& phase : target.buildPhases()) {
+      const bool counted = kind == AppPhase::resources
+                               ? std::dynamic_pointer_cast<tessel::PBXResourcesBuildPhase>(phase) != nullptr
+                               : std::dynamic_pointer_cast<tessel::PBXFrameworksBuildPhase>(phase) != nullptr;
+      if (!counted) continue;
       for (const auto& buildFile : phase->files().value_or(std::vector<std::shared_ptr<tessel::PBXBuildFile>>{})) {
         auto element = buildFile->file();
         if (!element) continue;
-        if (auto name = nameInApp(*element)) add(std::move(*name), std::move(element));
+        if (auto name = nameInApp(*element)) add(*name, std::move(element));
       }
     }
   }
 
-  // The copied file of that name; none when there is none. Names compare as the file system of
-  // the app's bundle does, by canonical equivalence.
+  // The file of that name in the app; none when there is none.
   std::shared_ptr<tessel::PBXFileElement> find(std::string_view name) const {
-    for (const auto& [copiedName, element] : copied_) {
-      if (platform::unicodeEqual(copiedName, name)) return element;
+    const std::string key = platform::fileNameKey(name);
+    for (const auto& [copiedKey, element] : files_) {
+      if (copiedKey == key) return element;
     }
     return nullptr;
   }
 
-  void add(std::string name, std::shared_ptr<tessel::PBXFileElement> element) {
-    copied_.emplace_back(std::move(name), std::move(element));
+  void add(std::string_view name, std::shared_ptr<tessel::PBXFileElement> element) {
+    files_.emplace_back(platform::fileNameKey(name), std::move(element));
   }
 
  private:
-  std::vector<std::pair<std::string, std::shared_ptr<tessel::PBXFileElement>>> copied_;
+  // By the key of each name.
+  std::vector<std::pair<std::string, std::shared_ptr<tessel::PBXFileElement>>> files_;
 };
 
 std::string inScriptsFolder(std::string_view scriptsFolder, std::string_view name) {
@@ -156,13 +205,15 @@ std::string Configurator::scriptsFolder() const {
 std::shared_ptr<tessel::PBXFileReference> Configurator::findReference(const platform::FilePath& path,
                                                                     const tessel::Tessel& project) const {
   const platform::FilePath sourceRoot = platform::FilePath(projectPath_).parent();
-  const std::string name = path.lastComponent();
+  const std::string key = platform::fileNameKey(path.lastComponent());
   const auto table = project.pbxproj.objects()->fileReferences();
   for (const auto& [identifier, reference] : table) {
     // A reference's full path ends in its own path's last part, so only those that end in the file's
     // name are worth the climb through their groups.
-    if (!reference.path || platform::FilePath(*reference.path).normalized().lastComponent() != name) continue;
-    if (placeOf(reference, sourceRoot) == path) return table.find(identifier);
+    if (!reference.path) continue;
+    if (platform::fileNameKey(platform::FilePath(*reference.path).normalized().lastComponent()) != key) continue;
+    const auto place = placeOf(reference, sourceRoot);
+    if (place && samePlace(*place, path)) return table.find(identifier);
   }
   return nullptr;
 }
@@ -176,13 +227,19 @@ void Configurator::addResourceFiles(const std::vector<File>& files, tessel::Tess
   // A project without main group is reported as such before an unknown target, as addFiles alone
   // would report it.
   mainGroup(project);
-  AppResources resources(*getTarget(appTarget_, project));
+  AppFiles resources(*getTarget(appTarget_, project), AppPhase::resources);
   addResourcesBuildPhase(addFiles(files, project, &resources), project);
+}
+
+void Configurator::addFrameworkFiles(const std::vector<File>& files, tessel::Tessel& project) const {
+  mainGroup(project);
+  AppFiles frameworks(*getTarget(appTarget_, project), AppPhase::frameworks);
+  addFrameworksBuildPhase(addFiles(files, project, &frameworks), project);
 }
 
 std::vector<std::shared_ptr<tessel::PBXFileReference>> Configurator::addFiles(const std::vector<File>& files,
                                                                               tessel::Tessel& project,
-                                                                              AppResources* resources) const {
+                                                                              AppFiles* inApp) const {
   auto main = mainGroup(project);
   auto store = project.pbxproj.objects();
   const platform::FilePath sourceRoot = platform::FilePath(projectPath_).parent();
@@ -192,19 +249,21 @@ std::vector<std::shared_ptr<tessel::PBXFileReference>> Configurator::addFiles(co
   for (const File& file : files) {
     std::shared_ptr<tessel::PBXFileReference> known;
     std::string name;
-    if (resources) {
-      // Xcode refuses to build a target that copies two files of one name into the app.
+    if (inApp) {
+      // Xcode refuses to build a target that copies two files of one name into the app, or links
+      // two frameworks that make one product.
       name = tessel::lastPathPart(file.path).value_or(file.name);
       const platform::FilePath place = (sourceRoot + file.path).absolute();
-      if (auto copied = resources->find(name)) {
+      if (auto there = inApp->find(name)) {
         // The reference made for this file by an earlier run counts as the file wherever its group
         // was moved to.
-        const auto copiedPlace = placeOf(*copied, sourceRoot);
-        const bool same = copiedPlace == place || (copied->name == file.name && copied->path == file.path);
+        const auto therePlace = placeOf(*there, sourceRoot);
+        const bool same = (therePlace && samePlace(*therePlace, place)) ||
+                          (there->name == file.name && there->path &&
+                           samePlace(platform::FilePath(*there->path).normalized(),
+                                     platform::FilePath(file.path).normalized()));
         if (!same) {
-          const std::string where = copiedPlace ? copiedPlace->relative(sourceRoot).string()
-                                                : copied->path.value_or(copied->name.value_or(name));
-          writeNotice("ℹ️  " + name + " is already in the app: " + where);
+          writeNotice("ℹ️  " + name + " is already in the app: " + placeInNotice(*there, sourceRoot, name));
           writeNotice("ℹ️  Contact our team to find out what to do.");
         }
         continue;
@@ -225,7 +284,7 @@ std::vector<std::shared_ptr<tessel::PBXFileReference>> Configurator::addFiles(co
       store->add(known);
       added.push_back(known);
     }
-    if (resources) resources->add(name, known);
+    if (inApp) inApp->add(name, known);
     if (std::find(references.begin(), references.end(), known) == references.end()) references.push_back(known);
   }
 

@@ -90,15 +90,22 @@ class Configurator {
 
   // Adds the files to the project and to the app target's resources phase, and saves the bundle,
   // so that the app copies one file of each name: the name a file gets in the app is the last part
-  // of its path. A file of that name that the target's resources phases copy already is kept as it
-  // is: when it lies where the file does, nothing more is added for it; when it is another file, the
-  // file is not added and a notice names the file already there. Otherwise a reference of the
-  // project that lies where the file does, in whatever group, is used before one found by the
-  // file's name (as addFiles finds it) or a new one. Errors as addFiles and addResourcesBuildPhase.
+  // of its path, and names compare as a Mac's default disk compares them (letter case ignored,
+  // canonically equivalent names one name). A file of that name that the target's resources phases
+  // copy already is kept as it is: when it lies where the file does (places compared the same way),
+  // nothing more is added for it; when it is another file, the file is not added and a notice names
+  // the file already there. Otherwise a reference of the project that lies where the file does, in
+  // whatever group, is used before one found by the file's name (as addFiles finds it) or a new
+  // one. Errors as addFiles and addResourcesBuildPhase.
   void addResourceFiles(const std::vector<File>& files, tessel::Tessel& project) const;
 
-  // The file reference of the project, in whatever group, whose full path is the absolute `path`;
-  // none when there is none. References whose place cannot be worked out are passed over.
+  // The same with the app target's frameworks phases and addFrameworksBuildPhase, so that the app
+  // links one framework of each name: two of one name make one product, and Xcode fails the build.
+  void addFrameworkFiles(const std::vector<File>& files, tessel::Tessel& project) const;
+
+  // The file reference of the project, in whatever group, whose full path is the absolute `path`
+  // on a Mac's default disk (letter case ignored, canonically equivalent names one name); none when
+  // there is none. References whose place cannot be worked out are passed over.
   std::shared_ptr<tessel::PBXFileReference> findReference(const platform::FilePath& path,
                                                           const tessel::Tessel& project) const;
 
@@ -120,10 +127,11 @@ class Configurator {
   void save(tessel::Tessel& project) const;
 
  private:
-  class AppResources;
+  enum class AppPhase { resources, frameworks };
+  class AppFiles;
   std::vector<std::shared_ptr<tessel::PBXFileReference>> addFiles(const std::vector<File>& files,
                                                                   tessel::Tessel& project,
-                                                                  AppResources* resources) const;
+                                                                  AppFiles* inApp) const;
   void addBuildPhase(const std::shared_ptr<tessel::PBXBuildPhase>& phase,
                      const std::vector<std::shared_ptr<tessel::PBXFileReference>>& fileReferences,
                      tessel::Tessel& project) const;

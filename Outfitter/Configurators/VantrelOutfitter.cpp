@@ -245,8 +245,9 @@ bool VantrelOutfitter::run() {
   install();
 
   tessel::Tessel project(projectPath());
-  auto references = addFiles({File::xcframework(scriptsFolder())}, project);
-  addFrameworksBuildPhase(references, project);
+  // One VantrelSDK.xcframework in the app: the developer may have dragged it in already, as the
+  // suggestion for a failed download advises.
+  addFrameworkFiles({File::xcframework(scriptsFolder())}, project);
   return true;
 }
 

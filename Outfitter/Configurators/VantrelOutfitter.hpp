@@ -7,7 +7,8 @@
 namespace outfitter {
 
 // The step "Vantrel SDK installation": downloads the SDK archive, unpacks VantrelSDK.xcframework
-// into the working directory (replacing an earlier one), and links it into the app target. A
+// into the working directory (replacing an earlier one), and links it into the app target unless
+// the target links a framework of that name already (one that lies elsewhere gets a notice). A
 // working directory that is not the scripts folder fails the step before the download.
 class VantrelOutfitter final : public Configurator {
  public:

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Platform/PropertyListReader.hpp"
+#include "Platform/UnicodeText.hpp"
 #include "Tessel/Objects/BuildPhase/PBXBuildFile.hpp"
 #include "Tessel/Objects/BuildPhase/PBXBuildPhase.hpp"
 #include "Tessel/Objects/BuildPhase/PBXShellScriptBuildPhase.hpp"
@@ -57,6 +59,30 @@ class HarborTest : public CommandTest {
     writeFile(harbor() / file, replaced(readFile(harbor() / file), from, to));
   }
 };
+
+// Whether two paths name one place on a Mac's default disk: as many components, each pair one name
+// there (letter case ignored, canonically equivalent texts equal).
+inline bool samePlaceOnAMac(const platform::FilePath& one, const platform::FilePath& other) {
+  const auto first = one.absolute().components();
+  const auto second = other.absolute().components();
+  if (first.size() != second.size()) return false;
+  for (std::size_t index = 0; index < first.size(); ++index) {
+    if (!platform::sameFileName(first[index], second[index])) return false;
+  }
+  return true;
+}
+
+// The file references of the project whose full path is the file, on a Mac's default disk.
+inline int referencesTo(const fs::path& bundle, const fs::path& file) {
+  const tessel::Tessel project(bundle.string());
+  const platform::FilePath sourceRoot(bundle.parent_path().string());
+  int count = 0;
+  for (const auto& reference : project.pbxproj.objects()->fileReferences().objects()) {
+    auto path = reference->fullPath(sourceRoot);
+    count += path && samePlaceOnAMac(*path, platform::FilePath(file.string()));
+  }
+  return count;
+}
 
 // The build files of a target's phase, as the names of their files.
 inline std::vector<std::string> phaseFileNames(const std::shared_ptr<tessel::PBXBuildPhase>& phase) {

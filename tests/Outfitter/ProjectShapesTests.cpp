@@ -17,18 +17,6 @@ using namespace lines;
 
 const std::string kContactNotice = notice("Contact our team to find out what to do.");
 
-// The file references of the project whose full path is the file.
-int referencesTo(const fs::path& bundle, const fs::path& file) {
-  const tessel::Tessel project(bundle.string());
-  const platform::FilePath sourceRoot(bundle.parent_path().string());
-  int count = 0;
-  for (const auto& reference : project.pbxproj.objects()->fileReferences().objects()) {
-    auto path = reference->fullPath(sourceRoot);
-    count += path && path->absolute() == platform::FilePath(file.string()).absolute();
-  }
-  return count;
-}
-
 TEST_F(HarborTest, InfoPlistNamedInAnIncludedXcconfigIsCompletedAndKeepsItsValues) {
   const CommandResult result = runTarget("Harbor");
   EXPECT_THAT(result.out, StartsWith(running(kPlist) + completed(kPlist)));
@@ -190,7 +178,21 @@ INSTANTIATE_TEST_SUITE_P(
         AppFile{"EventsFileNameTheAppCopies", "Marigold/onboarding.json", false, true, kEvents,
                 "onboarding.json is already in the app: Marigold/onboarding.json",
                 {"Assets.xcassets", "onboarding.json", "VantrelKeys.json", "GoogleService", "purchase.json"},
-                "events/onboarding.json", 0}),
+                "events/onboarding.json", 0},
+        // Names that differ only in letter case are one name on a Mac's disk, and so in the built app.
+        AppFile{"OwnGoogleServiceInfoInOtherLetterCase", "Marigold/googleservice-info.plist", false, true, kProject,
+                "GoogleService-Info.plist is already in the app: Marigold/googleservice-info.plist",
+                {"Assets.xcassets", "googleservice-info.plist", "VantrelKeys.json", "onboarding.json", "purchase.json"},
+                "GoogleService-Info.plist", 0},
+        AppFile{"EventsFileNameInOtherLetterCase", "Marigold/Onboarding.json", false, true, kEvents,
+                "onboarding.json is already in the app: Marigold/Onboarding.json",
+                {"Assets.xcassets", "Onboarding.json", "VantrelKeys.json", "GoogleService", "purchase.json"},
+                "events/onboarding.json", 0},
+        // Ours dragged in through a path spelt in another letter case: on a Mac, the same file.
+        AppFile{"DraggedInScriptsFileInOtherLetterCase", "vantrelscripts/googleservice-info.plist", true, true, "", "",
+                {"Assets.xcassets", "vantrelscripts/googleservice-info.plist", "VantrelKeys.json", "onboarding.json",
+                 "purchase.json"},
+                "GoogleService-Info.plist", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HarborTest, OnlyTheTargetsOwnResourcesCountForTheNamesInTheApp) {
