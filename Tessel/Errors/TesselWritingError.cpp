@@ -18,6 +18,16 @@ std::string TesselWritingError::description() const {
   if (kind() == Case::invalidType) {
     return "Invalid type for object " + className() + " that expects a " + expected();
   }
+  if (scheme()) {
+    // A bundle holds one scheme-management file a user: the user and the scheme tell which entry.
+    std::string text = "Cannot write ";
+    text += kind() == Case::duplicateKey ? "two states of the " : "the state of the ";
+    text += shared() ? "shared scheme \"" : "scheme \"";
+    text += printable(*scheme()) + "\"";
+    if (!identifier().empty()) text += " for the user \"" + printable(identifier()) + "\"";
+    if (kind() == Case::invalidText) text += ": the name " + reason();
+    return text;
+  }
   if (kind() == Case::duplicateKey && !inKey()) {
     std::string text = "Cannot write two " + objectKind() + " named \"" + printable(key()) + "\"";
     if (!otherName().empty()) text += " and \"" + printable(otherName()) + "\"";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,10 +20,14 @@ struct TesselWritingErrorPayload {
   // The fault of the text's characters; none when they are fine and the text breaks a rule of the
   // document it would stand in.
   platform::TextFault fault = platform::TextFault::none;
-  // What is wrong, as a phrase that follows "the text" or "the key", either way.
+  // What is wrong, as a phrase that follows "the text" or "the key", either way (for a scheme's
+  // state, "the name").
   std::string reason;
   // duplicateName: the other document's name where it is spelt otherwise.
   std::string otherName;
+  // A scheme's state in a user's scheme management: the scheme's name and sharedness.
+  std::optional<std::string> scheme;
+  bool shared = false;
 };
 
 // While writing, an object has a different type from the one expected, holds a text that the
@@ -88,6 +93,36 @@ class TesselWritingError final
     return {Case::duplicateKey, std::move(payload)};
   }
 
+  // A scheme's state in a user's scheme management that the file could not hold as set. The
+  // object is the document ("XCSchemeManagement"), named by the user whose file it is (`user`,
+  // empty when not known); `scheme` is the scheme's name and `shared` its sharedness.
+  //
+  // Two states of one scheme: the file would hold both under one key (`key`, the scheme's name
+  // with the shared marker for a shared one), and a reload keep only one.
+  static TesselWritingError duplicateSchemeState(std::string user, std::string scheme, bool shared, std::string key) {
+    TesselWritingErrorPayload payload;
+    payload.identifier = std::move(user);
+    payload.kind = "XCSchemeManagement";
+    payload.key = std::move(key);
+    payload.inKey = true;
+    payload.scheme = std::move(scheme);
+    payload.shared = shared;
+    return {Case::duplicateKey, std::move(payload)};
+  }
+  // A scheme's name that the file's reader would read back otherwise, standing as a key in
+  // "SchemeUserState": `reason` says why, as a phrase that follows "the name".
+  static TesselWritingError invalidSchemeName(std::string user, std::string scheme, bool shared, std::string reason) {
+    TesselWritingErrorPayload payload;
+    payload.identifier = std::move(user);
+    payload.kind = "XCSchemeManagement";
+    payload.key = "SchemeUserState";
+    payload.inKey = true;
+    payload.reason = std::move(reason);
+    payload.scheme = std::move(scheme);
+    payload.shared = shared;
+    return {Case::invalidText, std::move(payload)};
+  }
+
   const std::string& className() const { return payload().className; }
   const std::string& expected() const { return payload().expected; }
   const std::string& identifier() const { return payload().identifier; }
@@ -97,6 +132,8 @@ class TesselWritingError final
   platform::TextFault fault() const { return payload().fault; }
   const std::string& reason() const { return payload().reason; }
   const std::string& otherName() const { return payload().otherName; }
+  const std::optional<std::string>& scheme() const { return payload().scheme; }
+  bool shared() const { return payload().shared; }
 
   std::string description() const override;
 

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string_view>
 #include <vector>
 
+#include "Platform/FilePath.hpp"
 #include "Platform/UnicodeText.hpp"
 #include "Tessel/Errors/TesselWritingError.hpp"
 
@@ -28,26 +30,27 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-std::size_t offsetOf(const pugi::xml_node& node, std::size_t documentSize) {
+// The place of a node in the text the parser read; `end` when the parser cannot tell it.
+std::size_t offsetOf(const pugi::xml_node& node, std::size_t end) {
   auto offset = node.offset_debug();
-  return offset < 0 ? documentSize : static_cast<std::size_t>(offset);
+  return offset < 0 ? end : static_cast<std::size_t>(offset);
 }
 
 // The parser copies the bytes of names, values and texts as they are: those that are no UTF-8, or
 // that hold characters XML does not allow, are refused here, as the project file's reader refuses
 // them, so that a document is never read into a model that cannot be written back.
-void checkText(std::string_view text, const pugi::xml_node& node, std::string_view what, std::size_t documentSize) {
+void checkText(std::string_view text, const pugi::xml_node& node, std::string_view what, std::size_t end) {
   if (const platform::TextFault fault = platform::xmlTextFault(text); fault != platform::TextFault::none) [[unlikely]] {
     std::string reason(what);
     if (what != "the element's name") reason.append(" of element \"").append(node.name()).append("\"");
-    throw XMLParseError(reason.append(" ").append(platform::describe(fault)), offsetOf(node, documentSize));
+    throw XMLParseError(reason.append(" ").append(platform::describe(fault)), offsetOf(node, end));
   }
 }
 
-// A character reference to a character XML does not allow (the zero character above all, which the
-// parser would silently take for the end of the text) makes the document not well-formed. `text`
-// starts at byte `offset` of the document; the error names the byte where the reference starts.
-void checkReferencesIn(std::string_view text, std::size_t offset) {
+// Where in `text` the first character reference to a character XML does not allow starts (the zero
+// character above all, which the parser would silently take for the end of the text, and values
+// past U+10FFFF, which it would wrap round to another character), or npos.
+std::size_t forbiddenReferenceIn(std::string_view text) {
   for (auto at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 2)) {
     std::size_t i = at + 2;
     const bool hex = i < text.size() && text[i] == 'x';
@@ -69,43 +72,43 @@ void checkReferencesIn(std::string_view text, std::size_t offset) {
       value = std::min<std::uint32_t>(value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit), 0x110000);
     }
     if (!digits || i == text.size() || text[i] != ';') continue;  // not a reference; the parser judges
-    if (!platform::isXMLCharacter(value)) {
-      throw XMLParseError("a character reference to a character that XML cannot hold", offset + at);
-    }
+    if (!platform::isXMLCharacter(value)) return at;
   }
+  return std::string_view::npos;
 }
 
 // References count only where the parser decodes them, in attribute values and text: a comment, a
 // CDATA section or a processing instruction that mentions one is well-formed. Those places are
-// found by a second parse, in place in a copy of the bytes, that leaves values exactly as they stand
-// (no references decoded, no line ends or white space changed), so that a value's place in the copy
-// is its place in the document. The tree is walked without recursion (the depth is judged later).
-void checkCharacterReferences(std::string_view bytes) {
-  if (bytes.find("&#") == std::string_view::npos) return;
-  std::string copy(bytes);
+// found by a second parse that leaves values exactly as they stand in the text the parser reads (no
+// references decoded, no line ends or white space changed), so that a reference is told at its own
+// place there. That text is the document's bytes, or the parser's UTF-8 copy of a document in
+// another encoding, which has no "&#" to look for beforehand. The tree is walked without recursion
+// (the depth is judged later).
+void checkCharacterReferences(std::string_view bytes, pugi::xml_encoding encoding, std::size_t end) {
+  if (encoding == pugi::encoding_utf8 && bytes.find("&#") == std::string_view::npos) return;
   pugi::xml_document raw;
   constexpr unsigned kVerbatim =
       pugi::parse_default & ~(pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute);
-  if (!raw.load_buffer_inplace(copy.data(), copy.size(), kVerbatim, pugi::encoding_auto)) {
-    checkReferencesIn(bytes, 0);
-    return;
+  // The same text the first parse read, so the two agree on every place: the bytes, or the same copy.
+  if (const auto result = raw.load_buffer(bytes.data(), bytes.size(), kVerbatim, encoding); !result) {
+    throw XMLParseError(result.description(), static_cast<std::size_t>(result.offset));
   }
-  // A document in another encoding is parsed from a converted copy, whose places are not the
-  // document's: its values are told by the place of their element or text.
-  const auto placeOf = [&](const char* value, const pugi::xml_node& node) {
-    const auto start = reinterpret_cast<std::uintptr_t>(copy.data());
-    const auto at = reinterpret_cast<std::uintptr_t>(value);
-    return at >= start && at < start + copy.size() ? static_cast<std::size_t>(at - start)
-                                                   : offsetOf(node, bytes.size());
+  // A value stands in the same text as `anchor`, the name or value whose place the parser tells.
+  const auto refuse = [end](const pugi::xml_node& node, const char* anchor, const char* value, std::size_t at) {
+    const auto offset = node.offset_debug();
+    throw XMLParseError("a character reference to a character that XML cannot hold",
+                        offset < 0 ? end : static_cast<std::size_t>(offset + (value - anchor)) + at);
   };
   pugi::xml_node node = raw.first_child();
   while (node) {
     if (node.type() == pugi::node_element) {
       for (const auto& attribute : node.attributes()) {
-        checkReferencesIn(attribute.value(), placeOf(attribute.value(), node));
+        const auto at = forbiddenReferenceIn(attribute.value());
+        if (at != std::string_view::npos) refuse(node, node.name(), attribute.value(), at);
       }
     } else if (node.type() == pugi::node_pcdata) {
-      checkReferencesIn(node.value(), placeOf(node.value(), node));
+      const auto at = forbiddenReferenceIn(node.value());
+      if (at != std::string_view::npos) refuse(node, node.value(), node.value(), at);
     }
     if (node.first_child()) {
       node = node.first_child();
@@ -116,27 +119,103 @@ void checkCharacterReferences(std::string_view bytes) {
   }
 }
 
-XMLElement convert(const pugi::xml_node& node, std::size_t depth, std::size_t documentSize) {
+// The characters of a document in the encoding the parser found, as the parser turns them into
+// UTF-8: for each, its place and length in the document and its length in the parser's copy. The
+// parser drops a UTF-16 surrogate that is not one of a pair (none in the copy), and a last byte
+// that makes no whole unit (not visited). Stops when `visit` gives false.
+template <class Visit>
+void forEachCharacter(std::string_view bytes, pugi::xml_encoding encoding, Visit&& visit) {
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
+  const auto utf8Length = [](std::uint32_t c) -> std::size_t {
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+  };
+  switch (encoding) {
+    case pugi::encoding_utf16_le:
+    case pugi::encoding_utf16_be: {
+      const bool big = encoding == pugi::encoding_utf16_be;
+      const auto unit = [&](std::size_t i) { return big ? byte(i) << 8 | byte(i + 1) : byte(i + 1) << 8 | byte(i); };
+      for (std::size_t i = 0; i + 1 < bytes.size();) {
+        const std::uint32_t lead = unit(i);
+        std::size_t length = 2;
+        std::size_t copied = utf8Length(lead);
+        if (lead >= 0xD800 && lead < 0xE000) {
+          const bool pair = lead < 0xDC00 && i + 3 < bytes.size() && (unit(i + 2) & 0xFC00) == 0xDC00;
+          length = pair ? 4 : 2;
+          copied = pair ? 4 : 0;
+        }
+        if (!visit(i, length, copied)) return;
+        i += length;
+      }
+      return;
+    }
+    case pugi::encoding_utf32_le:
+    case pugi::encoding_utf32_be: {
+      const bool big = encoding == pugi::encoding_utf32_be;
+      for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
+        const std::uint32_t c = big ? byte(i) << 24 | byte(i + 1) << 16 | byte(i + 2) << 8 | byte(i + 3)
+                                    : byte(i + 3) << 24 | byte(i + 2) << 16 | byte(i + 1) << 8 | byte(i);
+        if (!visit(i, 4, utf8Length(c))) return;
+      }
+      return;
+    }
+    case pugi::encoding_latin1:
+      for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (!visit(i, 1, utf8Length(byte(i)))) return;
+      }
+      return;
+    default:  // UTF-8, read as it is
+      for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (!visit(i, 1, 1)) return;
+      }
+      return;
+  }
+}
+
+// The place in the document's bytes of a place in the parser's copy; the end of the document for
+// one past the copy's end.
+std::size_t placeInDocument(std::string_view bytes, pugi::xml_encoding encoding, std::size_t parsed) {
+  std::size_t copied = 0;
+  std::size_t place = bytes.size();
+  forEachCharacter(bytes, encoding, [&](std::size_t at, std::size_t, std::size_t length) {
+    if (copied + length > parsed) {
+      place = at;
+      return false;
+    }
+    copied += length;
+    return true;
+  });
+  return place;
+}
+
+// The parser would leave out a UTF-16 surrogate that is not one of a pair, and a value holding one
+// would be read and written back without it: such a document is refused, as a UTF-8 one holding
+// bytes that are not UTF-8 is.
+void checkEveryUnitIsRead(std::string_view bytes, pugi::xml_encoding encoding) {
+  forEachCharacter(bytes, encoding, [](std::size_t at, std::size_t, std::size_t length) {
+    if (length == 0) throw XMLParseError("a UTF-16 surrogate that is not one of a pair", at);
+    return true;
+  });
+}
+
+XMLElement convert(const pugi::xml_node& node, std::size_t depth, std::size_t end) {
   if (depth > kMaximumDepth) {
     throw XMLParseError("elements nested deeper than " + std::to_string(kMaximumDepth) + " levels",
-                        offsetOf(node, documentSize));
+                        offsetOf(node, end));
   }
-  checkText(node.name(), node, "the element's name", documentSize);
+  checkText(node.name(), node, "the element's name", end);
   XMLElement element(node.name());
   for (const auto& attribute : node.attributes()) {
-    checkText(attribute.name(), node, "an attribute's name", documentSize);
-    checkText(attribute.value(), node, std::string("attribute \"") + attribute.name() + "\"", documentSize);
+    checkText(attribute.name(), node, "an attribute's name", end);
+    checkText(attribute.value(), node, std::string("attribute \"") + attribute.name() + "\"", end);
     if (!element.attributes().emplace(attribute.name(), attribute.value()).second) {
-      auto offset = node.offset_debug();
-      throw XMLParseError(std::string("attribute \"") + attribute.name() + "\" given twice",
-                          offset < 0 ? documentSize : static_cast<std::size_t>(offset));
+      throw XMLParseError(std::string("attribute \"") + attribute.name() + "\" given twice", offsetOf(node, end));
     }
   }
   std::string text;
   bool hasText = false;
   for (const auto& child : node.children()) {
     switch (child.type()) {
-      case pugi::node_element: element.addChild(convert(child, depth + 1, documentSize)); break;
+      case pugi::node_element: element.addChild(convert(child, depth + 1, end)); break;
       case pugi::node_pcdata:
       case pugi::node_cdata:
         text += child.value();
@@ -146,7 +225,7 @@ XMLElement convert(const pugi::xml_node& node, std::size_t depth, std::size_t do
     }
   }
   if (hasText) {
-    checkText(text, node, "the text", documentSize);
+    checkText(text, node, "the text", end);
     std::string value = trimmed(text);
     if (!value.empty()) element.setValue(std::move(value));
   }
@@ -263,14 +342,44 @@ std::string XMLParseError::description() const {
   return text + "XML parse error at byte " + std::to_string(offset_) + ": " + reason_;
 }
 
+namespace {
+
+// The document the parser read, checked and converted; errors name places in the text the parser
+// read, and `end` for its end.
+XMLDocument checkedDocument(const pugi::xml_document& document, const pugi::xml_parse_result& result,
+                            std::string_view bytes, std::size_t end) {
+  if (!result) throw XMLParseError(result.description(), static_cast<std::size_t>(result.offset));
+  checkCharacterReferences(bytes, result.encoding, end);
+  auto root = document.document_element();
+  if (!root) throw XMLParseError("no root element", end);
+  return XMLDocument(convert(root, 0, end));
+}
+
+}  // namespace
+
 XMLDocument XMLDocument::parse(std::string_view bytes) {
   pugi::xml_document document;
-  auto result = document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
-  if (!result) throw XMLParseError(result.description(), static_cast<std::size_t>(result.offset));
-  checkCharacterReferences(bytes);
-  auto root = document.document_element();
-  if (!root) throw XMLParseError("no root element", bytes.size());
-  return XMLDocument(convert(root, 0, bytes.size()));
+  const auto result = document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
+  if (result.encoding == pugi::encoding_utf8) return checkedDocument(document, result, bytes, bytes.size());
+  // A document in another encoding the parser reads from a UTF-8 copy of it, checked as a UTF-8
+  // document is; its errors are told at the bytes of the file, where the user looks for them.
+  if (result.encoding == pugi::encoding_utf16_le || result.encoding == pugi::encoding_utf16_be) {
+    checkEveryUnitIsRead(bytes, result.encoding);
+  }
+  try {
+    return checkedDocument(document, result, bytes, std::numeric_limits<std::size_t>::max());
+  } catch (const XMLParseError& error) {
+    throw XMLParseError(error.reason(), placeInDocument(bytes, result.encoding, error.offset()));
+  }
+}
+
+XMLDocument XMLDocument::at(const platform::FilePath& path) {
+  const std::string bytes = path.read();
+  try {
+    return parse(bytes);
+  } catch (const XMLParseError& error) {
+    throw error.inFile(path.string());
+  }
 }
 
 std::string XMLDocument::xmlXcodeFormat() const {

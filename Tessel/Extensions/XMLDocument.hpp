@@ -7,6 +7,10 @@
 #include "Platform/Error.hpp"
 #include "Tessel/Extensions/XMLElement.hpp"
 
+namespace platform {
+class FilePath;
+}
+
 namespace tessel {
 
 // Bytes that are not a well-formed XML document, with the parser's reason and the byte offset at
@@ -46,13 +50,20 @@ class XMLDocument {
  public:
   explicit XMLDocument(XMLElement root) : root_(std::move(root)) {}
 
-  // Parses bytes. Element values are trimmed of surrounding white space; comments, processing
-  // instructions and the document type are skipped; entities and character references are decoded.
-  // Throws XMLParseError for text that is not well-formed or has no root element, and for names,
-  // attribute values and texts that are not UTF-8 or hold characters XML cannot hold, also as
-  // character references (the parser itself does not look at the bytes of a text). Comments, CDATA
-  // sections and processing instructions hold no references: what they mention is not looked at.
+  // Parses bytes, in UTF-8 or in another encoding the parser finds by a byte-order mark, by the
+  // first characters or by the declaration (UTF-16 and UTF-32 of either byte order, Latin-1): a
+  // document in another encoding reads as its UTF-8 form does. Element values are trimmed of
+  // surrounding white space; comments, processing instructions and the document type are skipped;
+  // entities and character references are decoded. Throws XMLParseError for text that is not
+  // well-formed or has no root element, and for names, attribute values and texts that are not
+  // UTF-8 (in UTF-16, a surrogate that is not one of a pair) or hold characters XML cannot hold,
+  // also as character references (the parser itself does not look at the bytes of a text).
+  // Comments, CDATA sections and processing instructions hold no references: what they mention is
+  // not looked at. The error's offset is that of the byte of `bytes`, whatever their encoding.
   static XMLDocument parse(std::string_view bytes);
+  // Reads the file and parses its bytes. Throws the file's reading failure, and XMLParseError
+  // naming the file.
+  static XMLDocument at(const platform::FilePath& path);
 
   const XMLElement& root() const { return root_; }
   XMLElement& root() { return root_; }

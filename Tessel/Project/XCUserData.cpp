@@ -67,7 +67,7 @@ void XCUserData::plan(const platform::FilePath& path, SavePlan& plan) const {
 
 void XCUserData::planSchemeManagement(const platform::FilePath& path, SavePlan& plan) const {
   if (schemeManagement) {
-    plan.write(managementFile(path), writePropertyListDocument(schemeManagement->encode(), "XCSchemeManagement"),
+    plan.write(managementFile(path), writePropertyListDocument(schemeManagement->encode(userName), "XCSchemeManagement"),
                readSchemeManagement_);
   }
 }

@@ -38,7 +38,7 @@ XCScheme::XCScheme(std::string name, std::optional<std::string> lastUpgradeVersi
 
 XCScheme XCScheme::at(const platform::FilePath& path) {
   if (!path.exists()) throw XCSchemeError::notFound(path);
-  auto document = XMLDocument::parse(path.read());
+  auto document = XMLDocument::at(path);
   const auto& root = document.root().name() == "Scheme" ? document.root() : XMLElement::notFound();
   XCScheme scheme(path.lastComponentWithoutExtension());
   readAttributes(root, scheme, kAttributes);

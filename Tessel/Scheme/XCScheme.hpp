@@ -66,10 +66,10 @@ class XCScheme : public Writable {
                     std::optional<bool> wasCreatedForAppExtension = std::nullopt);
 
   // Reads a scheme file; its name is the file name less its last extension. Throws
-  // XCSchemeError::notFound when nothing is at the path, the file's reading failure, XMLParseError,
-  // and XCSchemeError::missing for a required attribute missing inside an action. A root element
-  // other than "Scheme" reads as an empty one. (A function rather than a constructor, which a
-  // name given as a literal would make ambiguous.)
+  // XCSchemeError::notFound when nothing is at the path, the file's reading failure, XMLParseError
+  // naming the file, and XCSchemeError::missing for a required attribute missing inside an action.
+  // A root element other than "Scheme" reads as an empty one. (A function rather than a
+  // constructor, which a name given as a literal would make ambiguous.)
   static XCScheme at(const platform::FilePath& path);
 
   std::optional<BuildAction> buildAction{};

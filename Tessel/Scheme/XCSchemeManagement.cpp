@@ -14,6 +14,7 @@ namespace {
 constexpr std::string_view kObjectName = "XCSchemeManagement";
 constexpr std::string_view kUserStateKey = "SchemeUserState";
 constexpr std::string_view kAutocreationKey = "SuppressBuildableAutocreation";
+constexpr std::string_view kSchemeExtension = ".xcscheme";
 
 [[noreturn]] void mismatch(const std::string& key, const char* expected, const platform::PropertyList& found) {
   throw DecodingError::typeMismatch(std::string(kObjectName), key, expected, platform::typeName(found.type()));
@@ -101,7 +102,7 @@ XCSchemeManagement XCSchemeManagement::decode(const platform::PropertyList& valu
   return management;
 }
 
-platform::PropertyList XCSchemeManagement::encode() const {
+platform::PropertyList XCSchemeManagement::encode(std::string_view user) const {
   platform::PlistDictionary root;
   if (schemeUserState) {
     std::map<std::string, platform::PlistDictionary> states;
@@ -111,16 +112,26 @@ platform::PropertyList XCSchemeManagement::encode() const {
       // and the appended marker make one up together: the key reads back as this name and
       // sharedness only when the marker stands nowhere but at the end of a shared scheme's key.
       if (key.find(kSharedMarker) != (scheme.shared ? scheme.name.size() : std::string::npos)) {
-        throw TesselWritingError::invalidText({}, std::string(kObjectName), std::string(kUserStateKey), true,
-                                              "holds \"" + std::string(kSharedMarker) +
-                                                  "\", which the file's reader takes for a marker");
+        const std::string marker(kSharedMarker);
+        throw TesselWritingError::invalidSchemeName(
+            std::string(user), scheme.name, scheme.shared,
+            scheme.name.find(kSharedMarker) != std::string::npos
+                ? "holds \"" + marker + "\", which the file's reader takes for a marker"
+                : "ends in \"" + marker.substr(0, marker.size() - 1) +
+                      "\", which with the first \"_\" of the marker after it the file's reader takes for a "
+                      "marker");
       }
       platform::PlistDictionary state;
       if (scheme.orderHint) state.emplace_back("orderHint", *scheme.orderHint);
       if (scheme.isShown) state.emplace_back("isShown", *scheme.isShown);
       // The file keeps one entry a key: of two, a reload would give back one.
       if (auto [at, added] = states.try_emplace(std::move(key), std::move(state)); !added) {
-        throw TesselWritingError::duplicateKey({}, std::string(kObjectName), at->first);
+        // Xcode keys an entry by the scheme's file name; the scheme is known by its name.
+        std::string_view name = scheme.name;
+        if (name.size() > kSchemeExtension.size() && name.ends_with(kSchemeExtension)) {
+          name.remove_suffix(kSchemeExtension.size());
+        }
+        throw TesselWritingError::duplicateSchemeState(std::string(user), std::string(name), scheme.shared, at->first);
       }
     }
     platform::PlistDictionary entries;

@@ -74,12 +74,13 @@ class XCSchemeManagement : public Writable {
   // autocreation entry without "primary". Entries of "SchemeUserState" whose values are no
   // dictionaries are left out; the others come in the order of their keys in the file.
   static XCSchemeManagement decode(const platform::PropertyList& value);
-  // The property list written to the file. Refuses what would not read back as set: throws
-  // TesselWritingError::duplicateKey for two entries of one name and sharedness, and
-  // TesselWritingError::invalidText (its reason naming the shared marker) for a name that holds the
-  // marker, or a shared scheme's name that ends in the marker less its last "_", which the
-  // appended marker completes.
-  platform::PropertyList encode() const;
+  // The property list written to the file of `user` (none when not known). Refuses what would not
+  // read back as set, naming the user and the scheme: throws
+  // TesselWritingError::duplicateSchemeState (duplicateKey) for two entries of one name and
+  // sharedness, and TesselWritingError::invalidSchemeName (invalidText, its reason naming the
+  // shared marker) for a name that holds the marker, or a shared scheme's name that ends in the
+  // marker less its last "_", which the appended marker completes.
+  platform::PropertyList encode(std::string_view user = {}) const;
 
   std::optional<std::vector<UserStateScheme>> schemeUserState{};                             // "SchemeUserState"
   std::optional<std::map<std::string, AutocreationBuildable>> suppressBuildableAutocreation{};  // "SuppressBuildableAutocreation"

@@ -7,14 +7,7 @@ namespace tessel {
 
 XCWorkspaceData::XCWorkspaceData(const platform::FilePath& path) {
   if (!path.exists()) throw XCWorkspaceDataError::notFound(path);
-  const std::string bytes = path.read();
-  auto document = [&] {
-    try {
-      return XMLDocument::parse(bytes);
-    } catch (const XMLParseError& error) {
-      throw error.inFile(path.string());
-    }
-  }();
+  auto document = XMLDocument::at(path);
   // The root's name and attributes carry nothing the model keeps; its version is written anew.
   for (const auto& child : document.root().children()) {
     children.push_back(XCWorkspaceDataElement::fromElement(child));

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <variant>
 
 #include "Tessel/Errors/TesselWritingError.hpp"
 #include "Tessel/Extensions/XMLDocument.hpp"
@@ -9,6 +10,7 @@
 #include "Tessel/Scheme/XCScheme.hpp"
 #include "Tessel/Workspace/XCWorkspaceData.hpp"
 #include "tests/Platform/TemporaryFolder.hpp"
+#include "tests/Tessel/Extensions/TextEncodings.hpp"
 
 namespace {
 
@@ -16,6 +18,7 @@ using tessel::XMLDocument;
 using tessel::XMLElement;
 using tessel::XMLParseError;
 using testing_support::TemporaryFolder;
+using testing_support::TextEncoding;
 
 constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
@@ -330,6 +333,94 @@ TEST(XMLReaderTest, AForbiddenReferenceIsReportedAtItsOwnByte) {
       EXPECT_EQ(error.offset(), c.text.rfind(c.reference)) << error.description();
       EXPECT_EQ(error.reason(), "a character reference to a character that XML cannot hold");
     }
+  }
+}
+
+// A refusal's place and reason.
+using Refusal = std::pair<std::size_t, std::string>;
+
+// What parsing gives: the root element, or the refusal.
+std::variant<XMLElement, Refusal> outcome(std::string_view bytes) {
+  try {
+    return XMLDocument::parse(bytes).root();
+  } catch (const XMLParseError& error) {
+    return Refusal(error.offset(), error.reason());
+  }
+}
+
+// A document saved in another encoding reads as its UTF-8 form does: the same tree, or the same
+// refusal (a reference to a character XML cannot hold, also one past U+10FFFF that would wrap
+// round to an allowed one; a character XML cannot hold; malformed markup; no root), told at the
+// byte of the file on disk that stands where the UTF-8 form's byte stands.
+TEST(XMLReaderTest, ADocumentInAnotherEncodingReadsAsItsUTF8FormDoes) {
+  struct Form {
+    const char* label;
+    TextEncoding encoding;
+    std::string byteOrderMark;
+    const char* declared;
+  };
+  const Form forms[] = {
+      {"UTF-16 LE with a byte-order mark", TextEncoding::utf16LE, "\xFF\xFE", "UTF-16"},
+      {"UTF-16 BE with a byte-order mark", TextEncoding::utf16BE, "\xFE\xFF", "UTF-16"},
+      {"UTF-16 LE", TextEncoding::utf16LE, "", "UTF-16"},
+      {"UTF-16 BE", TextEncoding::utf16BE, "", "UTF-16"},
+      {"UTF-32 LE with a byte-order mark", TextEncoding::utf32LE, std::string("\xFF\xFE\0\0", 4), "UTF-32"},
+      {"UTF-32 BE", TextEncoding::utf32BE, "", "UTF-32"},
+      {"Latin-1, declared", TextEncoding::latin1, "", "ISO-8859-1"},
+  };
+  const std::string bodies[] = {
+      "<Scheme\n   LastUpgradeVersion = \"1500\"\n   version = \"&#0;1.7\">\n</Scheme>\n",
+      "<Scheme version=\"1.7\"><LaunchAction customWorkingDirectory=\"/tmp/&#x100000041;\"/></Scheme>\n",
+      "<Workspace version=\"1.0\">\r\n<FileRef location=\"self:caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80&#0;keep\"/>"
+      "</Workspace>",
+      "<Bucket><!-- &#0; -->\r\n caf\xC3\xA9 &amp; &#x1F;</Bucket>",
+      "<Bucket type=\"\xF0\x9F\x98\x80\x01\"/>",
+      "<Scheme>caf\xC3\xA9<BuildAction></Scheme>",
+      "<!-- caf\xC3\xA9 -->",
+      "<Scheme\r\n   version = \"&#9;1.7 caf&#xE9; \xF0\x9F\x98\x80\">\r\n text &#65; &#x10FFFF;"
+      "<![CDATA[&#0;]]><!-- &#0; --><?pi &#0;?></Scheme>\n",
+      "<Bucket type=\"caf\xC3\xA9\" version=\"2.0\"><Breakpoints/></Bucket>",
+  };
+  const auto declaration = [](std::string_view name) {
+    return "<?xml version=\"1.0\" encoding=\"" + std::string(name) + "\"?>\n";
+  };
+  for (const auto& body : bodies) {
+    SCOPED_TRACE(body);
+    const std::string utf8 = declaration("UTF-8") + body;
+    const auto expected = outcome(utf8);
+    for (const auto& form : forms) {
+      SCOPED_TRACE(form.label);
+      const auto text = testing_support::encodedText(declaration(form.declared) + body, form.encoding);
+      if (!text) continue;  // a character Latin-1 does not have
+      const auto read = outcome(form.byteOrderMark + *text);
+      if (const auto* root = std::get_if<XMLElement>(&expected)) {
+        if (const auto* refusal = std::get_if<Refusal>(&read)) {
+          ADD_FAILURE() << refusal->second;
+        } else {
+          EXPECT_EQ(std::get<XMLElement>(read), *root);
+        }
+        continue;
+      }
+      const auto& [offset, reason] = std::get<Refusal>(expected);
+      if (!std::holds_alternative<Refusal>(read)) {
+        ADD_FAILURE() << "read";
+        continue;
+      }
+      const auto before =
+          testing_support::encodedText(declaration(form.declared) + body.substr(0, offset - declaration("UTF-8").size()),
+                                       form.encoding);
+      EXPECT_EQ(std::get<Refusal>(read), Refusal(form.byteOrderMark.size() + before->size(), reason));
+    }
+  }
+
+  // The parser would leave out a UTF-16 surrogate that is not one of a pair.
+  const std::string surrogates[] = {std::string("\x00\xD8", 2), std::string("\x00\xDC", 2),
+                                    std::string("\x00\xD8\x41\x00", 4)};
+  for (const auto& unit : surrogates) {
+    const std::string before = "\xFF\xFE" + *testing_support::encodedText("<Scheme version=\"1.7", TextEncoding::utf16LE);
+    const auto read = outcome(before + unit + *testing_support::encodedText("\"/>", TextEncoding::utf16LE));
+    const auto* refusal = std::get_if<Refusal>(&read);
+    EXPECT_EQ(refusal ? refusal->first : 0, before.size());
   }
 }
 

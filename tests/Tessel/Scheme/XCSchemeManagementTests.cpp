@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "Platform/PropertyListReader.hpp"
 #include "Tessel/Errors/DecodingError.hpp"
 #include "Tessel/Errors/TesselWritingError.hpp"
+#include "Tessel/Objects/Project/PBXProject.hpp"
+#include "Tessel/Project/Tessel.hpp"
 #include "Tessel/Scheme/XCSchemeManagement.hpp"
 #include "tests/Platform/TemporaryFolder.hpp"
 
@@ -147,10 +151,10 @@ TEST(XCSchemeManagementTest, OneNameSharedAndUnsharedIsTwoEntries) {
                                                                          {"App.xcscheme", true, 5, std::nullopt}}));
 }
 
-// What the file would give back otherwise is refused, and the file there is left as it was: two
-// entries of one key (a reload would keep one), and a name that holds the marker (the reader takes
-// it out and reads the entry as shared), also where a shared scheme's name ends in the marker less
-// its last "_", which the appended marker completes.
+// What the file would give back otherwise is refused, naming the scheme, and the file there is left
+// as it was: two entries of one key (a reload would keep one), and a name that holds the marker (the
+// reader takes it out and reads the entry as shared), also where a shared scheme's name ends in the
+// marker less its last "_", which the appended marker completes.
 TEST(XCSchemeManagementTest, EntriesThatWouldReadBackOtherwiseAreRefused) {
   using Case = tessel::TesselWritingError::Case;
   struct Refusal {
@@ -158,27 +162,32 @@ TEST(XCSchemeManagementTest, EntriesThatWouldReadBackOtherwiseAreRefused) {
     std::vector<UserStateScheme> entries;
     Case kind;
     std::string key;
+    std::string scheme;
     std::string description;
   };
   const std::string marked = "Old_^#shared#^_App.xcscheme";
+  const std::string holdsMarker = "the name holds \"_^#shared#^_\", which the file's reader takes for a marker";
   const Refusal refusals[] = {
       {"one shared name twice",
        {{"App.xcscheme", true, 1, true}, {"Tools", false, 1, true}, {"App.xcscheme", true, 5, std::nullopt}},
-       Case::duplicateKey,
-       "App.xcscheme_^#shared#^_",
-       "Cannot write the key \"App.xcscheme_^#shared#^_\" twice in one dictionary of XCSchemeManagement"},
+       Case::duplicateKey, "App.xcscheme_^#shared#^_", "App", "Cannot write two states of the shared scheme \"App\""},
       {"one unshared name twice, the same values", {{"App", false, 1, true}, {"App", false, 1, true}},
-       Case::duplicateKey, "App", "Cannot write the key \"App\" twice in one dictionary of XCSchemeManagement"},
+       Case::duplicateKey, "App", "App", "Cannot write two states of the scheme \"App\""},
+      {"an unshared scheme file's name twice", {{".xcscheme", false, 1, true}, {"A.xcscheme", false, 1, true},
+                                                {"A.xcscheme", false, 2, true}},
+       Case::duplicateKey, "A.xcscheme", "A", "Cannot write two states of the scheme \"A\""},
       {"the marker inside an unshared name", {{marked, false, 0, std::nullopt}}, Case::invalidText, "SchemeUserState",
-       "Cannot write a key in \"SchemeUserState\" of XCSchemeManagement: the key holds \"_^#shared#^_\", which "
-       "the file's reader takes for a marker"},
-      {"the marker inside a shared name", {{marked, true, 0, std::nullopt}}, Case::invalidText, "SchemeUserState", ""},
+       marked, "Cannot write the state of the scheme \"" + marked + "\": " + holdsMarker},
+      {"the marker inside a shared name", {{marked, true, 0, std::nullopt}}, Case::invalidText, "SchemeUserState",
+       marked, "Cannot write the state of the shared scheme \"" + marked + "\": " + holdsMarker},
       {"the marker ending an unshared name", {{"App_^#shared#^_", false, 0, std::nullopt}}, Case::invalidText,
-       "SchemeUserState", ""},
+       "SchemeUserState", "App_^#shared#^_", ""},
       {"the marker as the whole name", {{"_^#shared#^_", true, 0, std::nullopt}}, Case::invalidText,
-       "SchemeUserState", ""},
+       "SchemeUserState", "_^#shared#^_", ""},
       {"a shared name ending in the marker less its last character", {{"App_^#shared#^", true, 0, std::nullopt}},
-       Case::invalidText, "SchemeUserState", ""},
+       Case::invalidText, "SchemeUserState", "App_^#shared#^",
+       "Cannot write the state of the shared scheme \"App_^#shared#^\": the name ends in \"_^#shared#^\", which "
+       "with the first \"_\" of the marker after it the file's reader takes for a marker"},
   };
   for (const auto& c : refusals) {
     SCOPED_TRACE(c.what);
@@ -192,17 +201,26 @@ TEST(XCSchemeManagementTest, EntriesThatWouldReadBackOtherwiseAreRefused) {
       EXPECT_EQ(error.kind(), c.kind);
       EXPECT_EQ(error.objectKind(), "XCSchemeManagement");
       EXPECT_EQ(error.key(), c.key);
+      EXPECT_EQ(error.scheme(), c.scheme);
       EXPECT_TRUE(error.inKey());
       EXPECT_EQ(error.fault(), platform::TextFault::none);
       if (c.kind == Case::invalidText) {
-        EXPECT_NE(error.reason().find("\"_^#shared#^_\""), std::string::npos) << error.reason();
+        EXPECT_NE(error.reason().find("\"_^#shared#^"), std::string::npos) << error.reason();
       }
       if (!c.description.empty()) {
         EXPECT_EQ(error.description(), c.description);
       }
     }
-    EXPECT_THROW(management.encode(), tessel::TesselWritingError);
     EXPECT_EQ(path.read(), kXcodeFile);
+    // The file of a user names the user.
+    try {
+      management.encode("georgen");
+      ADD_FAILURE() << "encoded";
+    } catch (const tessel::TesselWritingError& error) {
+      EXPECT_EQ(error.identifier(), "georgen");
+      EXPECT_NE(error.description().find("scheme \"" + c.scheme + "\" for the user \"georgen\""), std::string::npos)
+          << error.description();
+    }
   }
 
   // Parts of the marker, and an unshared name that ends in all of it but its last "_", read back as set.
@@ -234,6 +252,43 @@ TEST(XCSchemeManagementTest, EntriesThatWouldReadBackOtherwiseAreRefused) {
     SCOPED_TRACE(what);
     const auto management = decoded(plist(body));
     EXPECT_THROW(management.encode(), tessel::TesselWritingError);
+  }
+}
+
+// A bundle holds one scheme-management file a user: a save refuses an entry it could not hold back
+// naming the user and the scheme, before it writes anything.
+TEST(XCSchemeManagementTest, ABundleSaveNamesTheUserAndTheSchemeOfARefusedEntry) {
+  TemporaryFolder folder;
+  std::ifstream project(std::string(TESSEL_SOURCE_DIR) + "/tests/fixtures/Lanternfish.xcodeproj/project.pbxproj",
+                        std::ios::binary);
+  const std::string projectText(std::istreambuf_iterator<char>(project), {});
+  const auto bundle = folder.path() + "App.xcodeproj";
+  folder.file("App.xcodeproj/project.pbxproj", projectText);
+  const auto file = folder.file("App.xcodeproj/xcuserdata/georgen.xcuserdatad/xcschemes/xcschememanagement.plist",
+                                kXcodeFile);
+  const std::pair<UserStateScheme, std::string> cases[] = {
+      {{"Tools.xcscheme", false, 4, std::nullopt},
+       "Cannot write two states of the scheme \"Tools\" for the user \"georgen\""},
+      {{"Old_^#shared#^_Tools.xcscheme", false, 4, std::nullopt},
+       "Cannot write the state of the scheme \"Old_^#shared#^_Tools.xcscheme\" for the user \"georgen\": the name "
+       "holds \"_^#shared#^_\", which the file's reader takes for a marker"},
+  };
+  for (const auto& [entry, description] : cases) {
+    SCOPED_TRACE(entry.name);
+    tessel::Tessel loaded(bundle);
+    ASSERT_EQ(loaded.userData.size(), 1u);
+    auto& management = loaded.userData[0].schemeManagement;
+    ASSERT_TRUE(management && management->schemeUserState);
+    management->schemeUserState->push_back(entry);
+    loaded.pbxproj.rootProject()->developmentRegion = "fr";
+    try {
+      loaded.write(bundle, true);
+      ADD_FAILURE() << "written";
+    } catch (const tessel::TesselWritingError& error) {
+      EXPECT_EQ(error.description(), description);
+    }
+    EXPECT_EQ(file.read(), kXcodeFile);
+    EXPECT_EQ((bundle + "project.pbxproj").read(), projectText);
   }
 }
 

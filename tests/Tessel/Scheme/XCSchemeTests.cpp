@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Tessel/Extensions/XMLDocument.hpp"
 #include "Tessel/Objects/Targets/PBXNativeTarget.hpp"
+#include "Tessel/Project/Tessel.hpp"
 #include "Tessel/Scheme/XCScheme.hpp"
 #include "tests/Platform/TemporaryFolder.hpp"
+#include "tests/Tessel/Extensions/TextEncodings.hpp"
 #include "tests/Tessel/Scheme/SchemeTestSupport.hpp"
 
 namespace {
@@ -114,6 +118,38 @@ TEST(XCSchemeTest, MissingFileAndItsName) {
 
   auto broken = folder.file("Broken.xcscheme", "<Scheme><BuildAction></Scheme>");
   EXPECT_THROW(XCScheme::at(broken), tessel::XMLParseError);
+}
+
+// A scheme saved as UTF-16 with a reference to a character XML cannot hold is refused as its UTF-8
+// form is, the error naming the file and the byte where the reference starts; a bundle leaves it
+// out at load.
+TEST(XCSchemeTest, AUTF16SchemeWithAForbiddenReferenceIsRefusedNamingTheFileAndTheByte) {
+  TemporaryFolder folder;
+  std::ifstream project(std::string(TESSEL_SOURCE_DIR) + "/tests/fixtures/Lanternfish.xcodeproj/project.pbxproj",
+                        std::ios::binary);
+  folder.file("App.xcodeproj/project.pbxproj", std::string(std::istreambuf_iterator<char>(project), {}));
+  const auto fine = folder.file("App.xcodeproj/xcshareddata/xcschemes/Fine.xcscheme", "<Scheme version=\"1.7\"/>");
+  // A zero character would end the value; a reference past U+10FFFF would wrap round to "A".
+  for (const std::string reference : {"&#0;", "&#x100000041;"}) {
+    SCOPED_TRACE(reference);
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<Scheme\n   LastUpgradeVersion = \"1500\"\n"
+                             "   version = \"" + reference + "1.7\">\n</Scheme>\n";
+    const auto path = folder.file("App.xcodeproj/xcshareddata/xcschemes/App.xcscheme",
+                                  "\xFF\xFE" + *testing_support::encodedText(text, testing_support::TextEncoding::utf16LE));
+    try {
+      XCScheme::at(path);
+      ADD_FAILURE() << "read";
+    } catch (const tessel::XMLParseError& error) {
+      EXPECT_EQ(error.localizedDescription(), "Cannot read " + path.string() + ": XML parse error at byte " +
+                                                  std::to_string(2 + 2 * text.find(reference)) +
+                                                  ": a character reference to a character that XML cannot hold");
+    }
+    tessel::Tessel bundle((folder.path() + "App.xcodeproj").string());
+    ASSERT_TRUE(bundle.sharedData);
+    ASSERT_EQ(bundle.sharedData->schemes.size(), 1u);
+    EXPECT_EQ(bundle.sharedData->schemes[0].name, "Fine");
+  }
+  EXPECT_EQ(XCScheme::at(fine).version, "1.7");
 }
 
 TEST(XCSchemeTest, ReadSchemeHasSixActionsWhateverTheFileHolds) {

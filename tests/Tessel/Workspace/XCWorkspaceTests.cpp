@@ -12,6 +12,7 @@
 #include "Tessel/Project/Tessel.hpp"
 #include "Tessel/Workspace/XCWorkspace.hpp"
 #include "tests/Platform/TemporaryFolder.hpp"
+#include "tests/Tessel/Extensions/TextEncodings.hpp"
 
 namespace {
 
@@ -172,6 +173,36 @@ TEST(XCWorkspaceDataTest, AMalformedDataFileFailsTheBundleLoadNamingTheFile) {
     EXPECT_TRUE(error.localizedDescription().starts_with("Cannot read " + file.string() + ": XML parse error at byte "))
         << error.localizedDescription();
   }
+}
+
+// A data file saved as UTF-16 with a reference to a character XML cannot hold fails the read, and
+// the load of its bundle, as its UTF-8 form does: naming the file and the byte where the reference
+// starts, so that a save cannot write the location cut short at it.
+TEST(XCWorkspaceDataTest, AUTF16DataFileWithAForbiddenReferenceFailsTheBundleLoad) {
+  TemporaryFolder folder;
+  std::ifstream project(std::string(TESSEL_SOURCE_DIR) + "/tests/fixtures/Lanternfish.xcodeproj/project.pbxproj",
+                        std::ios::binary);
+  folder.file("App.xcodeproj/project.pbxproj", std::string(std::istreambuf_iterator<char>(project), {}));
+  const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<Workspace\n   version = \"1.0\">\n"
+                           "   <FileRef\n      location = \"self:&#0;keep-this-part\">\n   </FileRef>\n</Workspace>\n";
+  const std::string bytes = "\xFE\xFF" + *testing_support::encodedText(text, testing_support::TextEncoding::utf16BE);
+  const auto file = folder.file("App.xcodeproj/project.xcworkspace/contents.xcworkspacedata", bytes);
+  const std::string expected = "Cannot read " + file.string() + ": XML parse error at byte " +
+                               std::to_string(2 + 2 * text.find("&#0;")) +
+                               ": a character reference to a character that XML cannot hold";
+  try {
+    XCWorkspaceData data(file);
+    ADD_FAILURE() << "read";
+  } catch (const tessel::XMLParseError& error) {
+    EXPECT_EQ(error.localizedDescription(), expected);
+  }
+  try {
+    tessel::Tessel bundle((folder.path() + "App.xcodeproj").string());
+    ADD_FAILURE() << "loaded";
+  } catch (const tessel::XMLParseError& error) {
+    EXPECT_EQ(error.localizedDescription(), expected);
+  }
+  EXPECT_EQ(file.read(), bytes);
 }
 
 TEST(XCWorkspaceDataTest, GroupWritesLocationBeforeNameAndNameOnlyWhenSet) {
