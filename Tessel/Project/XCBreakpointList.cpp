@@ -175,7 +175,7 @@ BreakpointProxy BreakpointProxy::fromElement(const XMLElement& element) {
 
 XCBreakpointList::XCBreakpointList(const platform::FilePath& path) {
   if (!path.exists()) throw XCBreakpointListError::notFound(path);
-  auto document = XMLDocument::parse(path.read());
+  auto document = XMLDocument::at(path);
   const auto& root = document.root();
   if (root.name() != "Bucket") return;
   type = root.attribute("type");

@@ -7,6 +7,7 @@
 #include "Tessel/Extensions/XMLDocument.hpp"
 #include "Tessel/Project/XCBreakpointList.hpp"
 #include "tests/Platform/TemporaryFolder.hpp"
+#include "tests/Tessel/Extensions/TextEncodings.hpp"
 
 namespace {
 
@@ -304,6 +305,21 @@ TEST(XCBreakpointListTest, ReadingFailsForMissingAndMalformedFiles) {
     EXPECT_EQ(error.description(), "Breakpoints_v2.xcbkptlist couldn't be found at path " + missing.string());
   }
   EXPECT_THROW(readText(folder, "<Bucket><Breakpoints>"), tessel::XMLParseError);
+
+  // Saved as UTF-16, a reference to a character XML cannot hold is refused as in UTF-8, naming the
+  // file and the byte on disk where the reference starts.
+  const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<Bucket\n   type = \"&#0;1\"\n"
+                           "   version = \"2.0\">\n</Bucket>\n";
+  const auto utf16 = folder.file("utf16.xcbkptlist",
+                                 "\xFF\xFE" + *testing_support::encodedText(text, testing_support::TextEncoding::utf16LE));
+  try {
+    XCBreakpointList list(utf16);
+    ADD_FAILURE() << "read";
+  } catch (const tessel::XMLParseError& error) {
+    EXPECT_EQ(error.localizedDescription(), "Cannot read " + utf16.string() + ": XML parse error at byte " +
+                                                std::to_string(2 + 2 * text.find("&#0;")) +
+                                                ": a character reference to a character that XML cannot hold");
+  }
 }
 
 TEST(XCBreakpointListTest, AddSharesProxiesAndLeavesTheReceiverAlone) {
