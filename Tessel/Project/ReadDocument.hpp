@@ -43,9 +43,9 @@ class SavePlan {
   // Both throw FileError.
   void write(const platform::FilePath& file, std::string rendered, const std::optional<ReadDocument>& read);
   void write(const platform::FilePath& file, std::string text);
-  // Removes a file that a document gone from the model was read from, unless the path leads to a
-  // file this plan writes or keeps: on a disk that ignores letter case, a scheme renamed only in
-  // case is written (or kept) through the old name too. Checks what stands there now as the
+  // Removes a file that a document gone from the model was read from, unless the entry there is a
+  // file this plan writes or keeps (device and inode): on a disk that ignores letter case, a scheme
+  // renamed only in case is written (or kept) through the old name too. Checks what stands there now as the
   // removal will find it (platform::checkCanRemove): FileError. The removal takes away only that
   // entry, and only while it is still the one checked.
   void remove(const platform::FilePath& file);
