@@ -1,6 +1,5 @@
 #include "Tessel/Project/ReadDocument.hpp"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
